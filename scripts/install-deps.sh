@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing need on a Debian machine, and only what is missing.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+packages=(
+  # build
+  cmake g++ ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # metafiles: WMF through libwmf, EMF through libemf2svg, both drawn as SVG by Qt SVG
+  libwmf-dev libemf2svg-dev
+  # fonts for the Chinese interface and their aliases
+  fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-wqy-microhei
+  # real-window test and screenshots
+  xvfb xauth x11-utils imagemagick
+  # independent Jet readers and RTF converter, used by tests and benchmarks
+  mdbtools unrtf nodejs
+  # fuzzing
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+# npm comes with the machine's Node.js here; take Debian's only where there is none.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+if ((${#missing[@]})); then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The second independent Jet reader, pinned, for the tests.
+if [ -f "$here/tests/oracle/package.json" ] && [ ! -d "$here/tests/oracle/node_modules/mdb-reader" ]; then
+  (cd "$here/tests/oracle" && npm ci --no-audit --no-fund --loglevel=error)
+fi

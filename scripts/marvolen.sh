@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything, lays out the sample program folder and starts marvolen in it
+# with the sample library handed over, so that it opens at start.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${BUILD_DIR:-$here/build}"
+"$here/scripts/install-deps.sh"
+BUILD_DIR="$build" "$here/scripts/build.sh"
+folder="$build/sample"
+if [ ! -x "$folder/marvolen" ]; then
+  echo "Built everything; the sample program folder has no marvolen yet ($folder)."
+  exit 0
+fi
+# The hand-off file: the library name relative to the program folder, then "go" (code page 936, CR LF).
+printf 'sample.pmt\r\ngo\r\n' > "$folder/filetemp.txt"
+export FONTCONFIG_FILE="$folder/fonts.conf"
+exec "$folder/marvolen"
