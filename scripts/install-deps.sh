@@ -15,7 +15,7 @@ packages=(
   # real-window test and screenshots
   xvfb xauth x11-utils imagemagick
   # independent Jet readers and RTF converter, used by tests and benchmarks
-  mdbtools unrtf nodejs
+  mdbtools unrtf nodejs poppler-utils
   # fuzzing
   clang libclang-rt-14-dev
 )
