@@ -13,7 +13,7 @@ packages=(
   # fonts for the Chinese interface and their aliases
   fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-wqy-microhei
   # real-window test and screenshots
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
   # independent Jet readers and RTF converter, used by tests and benchmarks
   mdbtools unrtf nodejs poppler-utils
   # fuzzing
