@@ -1,0 +1,151 @@
+#include "platform/forms/picture/isolatedcall.h"
+
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pictureio::detail {
+
+namespace {
+
+constexpr char kStatusOk = 'O';
+constexpr char kStatusFailed = 'F';
+// Room the child may allocate beyond what the parent had mapped when it forked.
+constexpr rlim_t kChildExtraAddressSpace = rlim_t(2) << 30;
+constexpr qsizetype kReadChunk = 64 * 1024;
+
+bool writeAll(int fd, const char* data, qsizetype length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, data, size_t(length));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        length -= n;
+    }
+    return true;
+}
+
+rlim_t currentAddressSpace()
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+[[noreturn]] void runChild(int writeFd, int timeoutMs,
+                           const std::function<bool(QByteArray*, QByteArray*)>& work)
+{
+    // Quiet the libraries' diagnostics; the parent reports failures itself.
+    const int devNull = ::open("/dev/null", O_RDWR);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDOUT_FILENO);
+        ::dup2(devNull, STDERR_FILENO);
+    }
+    ::signal(SIGPIPE, SIG_DFL);
+    const rlim_t cpuSeconds = rlim_t(timeoutMs / 1000 + 1);
+    const rlimit cpu{cpuSeconds, cpuSeconds};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    if (const rlim_t mapped = currentAddressSpace()) {
+        const rlimit as{mapped + kChildExtraAddressSpace, mapped + kChildExtraAddressSpace};
+        ::setrlimit(RLIMIT_AS, &as);
+    }
+
+    QByteArray output;
+    QByteArray error;
+    const bool ok = work(&output, &error);
+    const char status = ok ? kStatusOk : kStatusFailed;
+    const QByteArray& payload = ok ? output : error;
+    const bool written = writeAll(writeFd, &status, 1) && writeAll(writeFd, payload.constData(), payload.size());
+    ::_exit(written ? 0 : 1);
+}
+
+}  // namespace
+
+IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& work, int timeoutMs,
+                           qint64 maxOutputBytes)
+{
+    IsolatedResult result;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        result.error = QStringLiteral("cannot create a pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return result;
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        result.error = QStringLiteral("cannot start the converter: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return result;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        runChild(fds[1], timeoutMs, work);
+    }
+    ::close(fds[1]);
+
+    QByteArray received;
+    bool timedOut = false;
+    bool tooMuch = false;
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0) {
+            timedOut = true;
+            break;
+        }
+        char buffer[kReadChunk];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        if (received.size() + n > maxOutputBytes + 1) {
+            tooMuch = true;
+            break;
+        }
+        received.append(buffer, n);
+    }
+    ::close(fds[0]);
+    if (timedOut || tooMuch)
+        ::kill(pid, SIGKILL);
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+
+    if (timedOut) {
+        result.error = QStringLiteral("the converter did not finish within %1 ms").arg(timeoutMs);
+    } else if (tooMuch) {
+        result.error = QStringLiteral("the converter produced more than %1 bytes").arg(maxOutputBytes);
+    } else if (WIFSIGNALED(status)) {
+        result.error = QStringLiteral("the converter stopped on signal %1").arg(WTERMSIG(status));
+    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || received.isEmpty()) {
+        result.error = QStringLiteral("the converter failed without output");
+    } else if (received.at(0) == kStatusFailed) {
+        result.error = QString::fromUtf8(received.mid(1));
+    } else {
+        result.isOk = true;
+        result.output = received.mid(1);
+    }
+    return result;
+}
+
+}  // namespace pictureio::detail

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+namespace pictureio::detail {
+
+struct SvgConversion {
+    bool isOk = false;
+    QString error;
+    QByteArray svg;
+    QSize contentSize;  // the drawing's own extent as the converter measured it, in its units
+};
+
+// Both run the C converter in a child process (see runIsolated) on the caller's bytes,
+// which the caller has already checked with inspectWmf / inspectEmf.
+SvgConversion convertWmfToSvg(const QByteArray& bytes, QSize targetSize);
+SvgConversion convertEmfToSvg(const QByteArray& bytes, QSize targetSize);
+
+}  // namespace pictureio::detail

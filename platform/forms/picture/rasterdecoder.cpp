@@ -1,0 +1,128 @@
+#include "platform/forms/picture/rasterdecoder.h"
+
+#include "platform/forms/picture/bmpheader.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QIODevice>
+
+#include <mutex>
+
+namespace pictureio::detail {
+
+namespace {
+
+constexpr qint64 kBytesPerPixel = 4;
+constexpr qint64 kBytesPerMiB = qint64(1) << 20;
+
+QByteArray qtFormat(Format format)
+{
+    switch (format) {
+    case Format::Bmp: return "bmp";
+    case Format::Jpeg: return "jpeg";
+    case Format::Gif: return "gif";
+    case Format::Icon: return "ico";
+    case Format::Cursor: return "cur";
+    case Format::Png: return "png";
+    default: return {};
+    }
+}
+
+// Qt refuses to allocate more than 128 MiB for a decoded picture by default. Our own
+// cap is checked against the header before reading, so Qt's limit is raised to it.
+void raiseQtAllocationLimit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(int(kMaxDecodedBytes / kBytesPerMiB)); });
+}
+
+// MemAvailable from /proc/meminfo, or -1 when it cannot be read.
+qint64 availableMemoryBytes()
+{
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (!meminfo.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    while (!meminfo.atEnd()) {
+        const QByteArray line = meminfo.readLine();
+        if (line.startsWith("MemAvailable:")) {
+            bool ok = false;
+            const qint64 kib = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+            return ok ? kib * 1024 : -1;
+        }
+    }
+    return -1;
+}
+
+Result failure(Error error, Format format, const QString& message)
+{
+    Result result;
+    result.error = error;
+    result.format = format;
+    result.message = message;
+    return result;
+}
+
+}  // namespace
+
+Result checkDecodedSize(QSize size, Format format)
+{
+    if (!size.isValid() || size.isEmpty())
+        return failure(Error::InvalidData, format,
+                       QStringLiteral("%1 header gives no usable size (%2 x %3)")
+                           .arg(formatName(format)).arg(size.width()).arg(size.height()));
+    const qint64 bytes = qint64(size.width()) * size.height() * kBytesPerPixel;
+    if (size.width() > kMaxSidePixels || size.height() > kMaxSidePixels || bytes > kMaxDecodedBytes)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("%1 picture of %2 x %3 pixels exceeds the limit of %4 pixels a side and %5 MiB")
+                           .arg(formatName(format)).arg(size.width()).arg(size.height())
+                           .arg(kMaxSidePixels).arg(kMaxDecodedBytes / kBytesPerMiB));
+    const qint64 available = availableMemoryBytes();
+    if (available >= 0 && bytes > available)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("%1 picture of %2 x %3 pixels needs %4 MiB, only %5 MiB of memory are free")
+                           .arg(formatName(format)).arg(size.width()).arg(size.height())
+                           .arg(bytes / kBytesPerMiB).arg(available / kBytesPerMiB));
+    Result ok;
+    ok.format = format;
+    ok.pixelSize = size;
+    return ok;
+}
+
+QSize rasterHeaderSize(QIODevice* device, Format format)
+{
+    QImageReader reader(device, qtFormat(format));
+    return reader.size();
+}
+
+Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes)
+{
+    if (format == Format::Bmp) {
+        const BmpLayout layout = inspectBmp(device->peek(kBmpHeaderPeekBytes), totalBytes);
+        if (!layout.isValid)
+            return failure(layout.tooLarge ? Error::TooLarge : Error::InvalidData, format, layout.error);
+    }
+
+    QImageReader reader(device, qtFormat(format));
+    reader.setAutoTransform(false);
+    const QSize declared = reader.size();
+    if (!declared.isValid())
+        return failure(Error::InvalidData, format,
+                       QStringLiteral("%1 header unreadable: %2").arg(formatName(format), reader.errorString()));
+    Result checked = checkDecodedSize(declared, format);
+    if (!checked.isOk())
+        return checked;
+
+    raiseQtAllocationLimit();
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return failure(Error::InvalidData, format,
+                       QStringLiteral("%1 picture could not be decoded: %2").arg(formatName(format), reader.errorString()));
+
+    Result result;
+    result.format = format;
+    result.pixelSize = image.size();
+    result.image = std::move(image);
+    return result;
+}
+
+}  // namespace pictureio::detail

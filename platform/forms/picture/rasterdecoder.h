@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/forms/picture/pictureio.h"
+
+class QIODevice;
+
+namespace pictureio::detail {
+
+// Decodes a raster picture through Qt's image readers after checking the size its
+// header declares. device is positioned at the picture's first byte; totalBytes is its length.
+Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes);
+
+// Size from the header through Qt's reader, without decoding the pixels.
+QSize rasterHeaderSize(QIODevice* device, Format format);
+
+// Refuses a size that breaks the caps or does not fit in the memory free right now.
+Result checkDecodedSize(QSize size, Format format);
+
+}  // namespace pictureio::detail

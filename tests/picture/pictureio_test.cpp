@@ -1,0 +1,245 @@
+#include "platform/forms/picture/pictureio.h"
+#include "tests/picture/metafilewriter.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using pictureio::Error;
+using pictureio::Format;
+
+namespace {
+
+// Qt's image plugins need an application object.
+QGuiApplication* app()
+{
+    static int argc = 1;
+    static char name[] = "picture_tests";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* instance = new QGuiApplication(argc, argv);
+    return instance;
+}
+
+class PictureEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { app(); }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new PictureEnvironment);
+
+// Left half red, right half blue: easy to check after scaling or lossy compression.
+QImage twoColourImage(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width() / 2; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    return image;
+}
+
+QByteArray encode(const QImage& image, const char* qtFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, qtFormat);
+    if (!writer.write(image))
+        ADD_FAILURE() << "cannot write " << qtFormat << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+// Qt writes no GIF. This writer keeps every LZW code 8 bits wide: 7-bit colour indexes,
+// and a clear code often enough that the code table never reaches 256 entries.
+QByteArray gif(const QImage& image)
+{
+    QByteArray out("GIF89a");
+    metafilewriter::put16(out, image.width());
+    metafilewriter::put16(out, image.height());
+    out.append(char(0xE6));  // global table of 128 colours, 8-bit colour resolution
+    out.append(char(0));
+    out.append(char(0));
+    QList<QRgb> palette;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!palette.contains(image.pixel(x, y)))
+                palette.append(image.pixel(x, y));
+    for (int i = 0; i < 128; ++i) {
+        const QRgb c = palette.value(i);
+        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
+    }
+    out.append(',');
+    for (int v : {0, 0, image.width(), image.height()})
+        metafilewriter::put16(out, v);
+    out.append(char(0));
+    const char minCodeSize = 7;
+    const char clear = char(128);
+    const char end = char(129);
+    out.append(minCodeSize);
+    QByteArray codes;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int i = y * image.width() + x;
+            if (i % 100 == 0)
+                codes.append(clear);
+            codes.append(char(palette.indexOf(image.pixel(x, y))));
+        }
+    codes.append(end);
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append(char(0));
+    out.append(';');
+    return out;
+}
+
+// A cursor file is an icon file with type 2 and the hot spot where an icon keeps planes and bit count.
+QByteArray iconAsCursor(QByteArray ico)
+{
+    ico[2] = 2;
+    ico[10] = 0;
+    ico[11] = 0;
+    ico[12] = 0;
+    ico[13] = 0;
+    return ico;
+}
+
+bool near(QColor actual, QColor expected, int tolerance)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
+        && std::abs(actual.blue() - expected.blue()) <= tolerance && actual.alpha() == 255;
+}
+
+void expectTwoColours(const QImage& image, int tolerance)
+{
+    const int y = image.height() / 2;
+    EXPECT_PRED3(near, image.pixelColor(image.width() / 4, y), QColor(Qt::red), tolerance);
+    EXPECT_PRED3(near, image.pixelColor(image.width() * 3 / 4, y), QColor(Qt::blue), tolerance);
+}
+
+struct Picture {
+    const char* name;
+    std::function<QByteArray()> make;
+    Format format;
+    QSize size;
+    int tolerance;  // per channel, for lossy formats
+};
+
+const QSize kRasterSize(38, 22);
+
+const Picture kPictures[] = {
+    {"bmp", [] { return encode(twoColourImage(kRasterSize), "bmp"); }, Format::Bmp, kRasterSize, 0},
+    {"jpeg", [] { return encode(twoColourImage(kRasterSize), "jpeg"); }, Format::Jpeg, kRasterSize, 40},
+    {"gif", [] { return gif(twoColourImage(kRasterSize)); }, Format::Gif, kRasterSize, 0},
+    {"ico", [] { return encode(twoColourImage(QSize(32, 32)), "ico"); }, Format::Icon, QSize(32, 32), 0},
+    {"cur", [] { return iconAsCursor(encode(twoColourImage(QSize(32, 32)), "ico")); }, Format::Cursor, QSize(32, 32), 0},
+    {"png", [] { return encode(twoColourImage(kRasterSize), "png"); }, Format::Png, kRasterSize, 0},
+};
+
+}  // namespace
+
+namespace {
+
+using metafilewriter::FilledRect;
+
+// Metafiles: left half red, right half blue, as the raster pictures.
+std::vector<FilledRect> halves(QSize extent)
+{
+    const int half = extent.width() / 2;
+    return {{QRect(0, 0, half, extent.height()), Qt::red},
+            {QRect(half, 0, extent.width() - half, extent.height()), Qt::blue}};
+}
+
+QByteArray placeableWmf()
+{
+    // 1440 x 720 units at 1440 per inch: one inch by half an inch, 96 x 48 pixels.
+    return metafilewriter::wmf(QSize(1440, 720), halves(QSize(1440, 720)), 1440);
+}
+
+QByteArray standardWmf()
+{
+    // No placeable header: the window extent is taken in twips.
+    return metafilewriter::wmf(QSize(1200, 600), halves(QSize(1200, 600)), 0);
+}
+
+QByteArray emf()
+{
+    // Frame 2540 x 1270 hundredths of a millimetre: one inch by half an inch.
+    return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), halves(QSize(96, 48)));
+}
+
+const Picture kMetafiles[] = {
+    {"placeable_wmf", placeableWmf, Format::Wmf, QSize(96, 48), 8},
+    {"standard_wmf", standardWmf, Format::Wmf, QSize(80, 40), 8},
+    {"emf", emf, Format::Emf, QSize(96, 48), 8},
+};
+
+std::string pictureName(const ::testing::TestParamInfo<Picture>& info)
+{
+    return info.param.name;
+}
+
+class PictureDecode : public ::testing::TestWithParam<Picture>
+{
+};
+
+TEST_P(PictureDecode, SizeFormatAndColours)
+{
+    const Picture& p = GetParam();
+    const QByteArray bytes = p.make();
+    EXPECT_EQ(pictureio::detectFormat(bytes), p.format);
+    EXPECT_EQ(pictureio::probeSize(bytes), p.size);
+
+    const pictureio::Result result = pictureio::decode(bytes);
+    ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+    EXPECT_EQ(result.format, p.format);
+    EXPECT_EQ(result.pixelSize, p.size);
+    ASSERT_EQ(result.image.size(), p.size);
+    expectTwoColours(result.image, p.tolerance);
+}
+
+// Library pictures reach the loader as temporary files without extension; a misleading
+// extension must not matter either.
+TEST_P(PictureDecode, LoadsFromFileWhateverItsName)
+{
+    const Picture& p = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString name : {QStringLiteral("PicTemp"), QStringLiteral("picture.txt")}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(p.make());
+        file.close();
+        const pictureio::Result result = pictureio::load(file.fileName());
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        EXPECT_EQ(result.format, p.format);
+        EXPECT_EQ(result.image.size(), p.size);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Raster, PictureDecode, ::testing::ValuesIn(kPictures), pictureName);
+INSTANTIATE_TEST_SUITE_P(Metafile, PictureDecode, ::testing::ValuesIn(kMetafiles), pictureName);
+
+TEST(PictureEnvironment, QtReadsTheRasterFormatsWeNeed)
+{
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const char* needed : {"bmp", "jpeg", "gif", "ico", "cur", "png", "svg"})
+        EXPECT_TRUE(formats.contains(needed)) << needed << " plugin missing";
+}
+
+TEST(PictureLoad, MissingFileIsNotFound)
+{
+    QTemporaryDir dir;
+    const pictureio::Result result = pictureio::load(dir.filePath(QStringLiteral("PicTemp")));
+    EXPECT_EQ(result.error, Error::NotFound);
+    EXPECT_TRUE(result.image.isNull());
+    EXPECT_FALSE(result.message.isEmpty());
+}
+
+}  // namespace
