@@ -1,0 +1,192 @@
+#include "library/nodelink.h"
+#include "tests/library/qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+using namespace library;
+
+namespace {
+
+TEST(NodeLink, NoLinkWords)
+{
+    EXPECT_TRUE(isNoLink("nothing"));
+    EXPECT_TRUE(isNoLink("NOTHING"));
+    EXPECT_TRUE(isNoLink("Nothing.jpg")) << "any link that begins with the seven letters";
+    EXPECT_TRUE(isNoLink("linkfilename"));
+    EXPECT_FALSE(isNoLink("LinkFileName")) << "other capitals make a file name";
+    EXPECT_FALSE(isNoLink("nothin"));
+    EXPECT_FALSE(isNoLink("docs\\nothing.doc"));
+}
+
+TEST(NodeLink, OnlyTheRootOfAFirstPasswordLibraryHoldsThePassword)
+{
+    EXPECT_TRUE(isPasswordLink("1_", true));
+    EXPECT_FALSE(isPasswordLink("1_", false));
+    EXPECT_FALSE(isPasswordLink("a", true));
+}
+
+TEST(NodeLink, LibraryLinksEndInPmtInAnyCase)
+{
+    EXPECT_TRUE(isLibraryLink("sub\\other.pmt"));
+    EXPECT_TRUE(isLibraryLink("OTHER.PMT"));
+    EXPECT_TRUE(isLibraryLink("/home/u/.cache/x/linktemp.Pmt"));
+    EXPECT_FALSE(isLibraryLink("other.mdb")) << "a linked .mdb goes to the desktop";
+    EXPECT_FALSE(isLibraryLink("other.pmtx"));
+}
+
+struct LinkRow
+{
+    const char *name;
+    bool besideProgram, keptInLibrary;
+    LinkButtons buttons;
+    const char *text;
+    // What Yes, No and Cancel lead to (Ok for the box without a question).
+    LinkSource onYes, onNo, onCancel;
+    friend void PrintTo(const LinkRow &row, std::ostream *os) { *os << row.name; }
+};
+
+class LinkTable : public testing::TestWithParam<LinkRow>
+{
+};
+
+TEST_P(LinkTable, QuestionAndAnswers)
+{
+    const LinkRow &row = GetParam();
+    const QString path = QStringLiteral("/opt/tessan/docs/说明.doc");
+    const LinkQuestion question = linkQuestion(row.besideProgram, row.keptInLibrary, path);
+    EXPECT_EQ(question.title, "提示");
+    EXPECT_EQ(question.buttons, row.buttons);
+    EXPECT_EQ(question.text, QString::fromUtf8(row.text).replace("PATH", path));
+    EXPECT_EQ(linkSource(row.besideProgram, row.keptInLibrary, LinkAnswer::Yes), row.onYes);
+    EXPECT_EQ(linkSource(row.besideProgram, row.keptInLibrary, LinkAnswer::No), row.onNo);
+    EXPECT_EQ(linkSource(row.besideProgram, row.keptInLibrary, LinkAnswer::Cancel), row.onCancel);
+    EXPECT_EQ(linkSource(row.besideProgram, row.keptInLibrary, LinkAnswer::Ok), LinkSource::None);
+}
+
+const LinkRow linkRows[] = {
+    {"BothPlaces", true, true, LinkButtons::YesNoCancel,
+     "应用软件目录下存在与数据库中相同文件名的文件:\r\nPATH\r\n\r\n是：引用目录下文件；否：引用数据库中文件；取消：不打开链接文件",
+     LinkSource::BesideProgram, LinkSource::KeptCopy, LinkSource::None},
+    {"OnlyKept", false, true, LinkButtons::YesNo,
+     "是否打开数据库中链接的文件:\r\nPATH\r\n\r\n是：打开链接文件；否：不打开链接文件", LinkSource::KeptCopy,
+     LinkSource::None, LinkSource::None},
+    {"OnlyBesideProgram", true, false, LinkButtons::YesNo,
+     "是否打开应用软件目录下链接的文件:\r\nPATH\r\n\r\n是：打开链接文件；否：不打开链接文件",
+     LinkSource::BesideProgram, LinkSource::None, LinkSource::None},
+    {"Nowhere", false, false, LinkButtons::Ok, "未找到链接文件", LinkSource::None, LinkSource::None,
+     LinkSource::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LinkTable, testing::ValuesIn(linkRows),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// Answers with fixed default applications and records what was asked.
+class FakeApplications : public DesktopApplications
+{
+public:
+    std::optional<DesktopApplication> defaultFor(const QString &mimeType) override
+    {
+        asked << mimeType;
+        if (!apps.contains(mimeType))
+            return std::nullopt;
+        return apps.value(mimeType);
+    }
+    QMap<QString, DesktopApplication> apps;
+    QStringList asked;
+};
+
+DesktopApplication app(const char *exec, bool terminal = false, QStringList categories = {})
+{
+    return {QStringLiteral("x.desktop"), QString::fromUtf8(exec), terminal, categories};
+}
+
+struct FileCase
+{
+    const char *name;
+    const char *fileName;
+    QByteArray content;
+    bool executable;
+    const char *mimeWithApp; // the type given a default application, or nullptr
+    DesktopApplication application;
+    bool runsCode;
+    friend void PrintTo(const FileCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class RunsCode : public testing::TestWithParam<FileCase>
+{
+};
+
+TEST_P(RunsCode, DecidesByNameModeTypeAndDefaultApplication)
+{
+    const FileCase &c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QString::fromUtf8(c.fileName));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.content);
+    file.close();
+    QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
+    if (c.executable)
+        mode |= QFile::ExeOwner;
+    ASSERT_TRUE(file.setPermissions(mode));
+
+    FakeApplications apps;
+    if (c.mimeWithApp)
+        apps.apps.insert(c.mimeWithApp, c.application);
+    EXPECT_EQ(runsCode(path, apps), c.runsCode) << "asked for " << apps.asked.join(' ').toStdString();
+}
+
+const QByteArray elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0", 20);
+const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
+const QByteArray doc("plain words\n");
+
+const FileCase fileCases[] = {
+    {"PdfWithAViewer", "linktemp.pdf", pdf, false, "application/pdf", app("evince %U"), false},
+    {"TextWithAnEditor", "说明.txt", doc, false, "text/plain", app("gedit %U", false, {"TextEditor"}), false},
+    {"NoDefaultApplication", "report.doc", doc, false, nullptr, {}, false},
+    {"WindowsProgram", "setup.exe", doc, false, nullptr, {}, true},
+    {"WindowsProgramCapitals", "SETUP.EXE", doc, false, nullptr, {}, true},
+    {"Installer", "tool.msi", doc, false, nullptr, {}, true},
+    {"BatchFile", "run.bat", doc, false, nullptr, {}, true},
+    {"ShellScript", "go.sh", "#!/bin/sh\necho hi\n", false, nullptr, {}, true},
+    {"DesktopEntry", "app.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, nullptr, {}, true},
+    {"JavaArchive", "tool.jar", doc, false, nullptr, {}, true},
+    {"ExecuteBit", "notes.txt", doc, true, nullptr, {}, true},
+    {"ElfBehindADocumentName", "linktemp.doc", elf, false, nullptr, {}, true},
+    {"ScriptBehindATextName", "readme", "#!/usr/bin/python3\nimport os\n", false, nullptr, {}, true},
+    {"DefaultApplicationIsWine", "old.xyz1", doc, false, "application/octet-stream",
+     app("env WINEPREFIX=\"/home/u/.wine\" wine start /unix %f"), true},
+    {"DefaultApplicationInATerminal", "data.txt", doc, false, "text/plain", app("vim %F", true), true},
+    {"DefaultApplicationIsAnInstaller", "pack.txt", doc, false, "text/plain",
+     app("/usr/bin/gdebi-gtk %f", false, {"System", "PackageManager"}), true},
+    {"DefaultApplicationIsAnInterpreter", "page.txt", doc, false, "text/plain", app("/usr/bin/python3.11 %f"),
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, RunsCode, testing::ValuesIn(fileCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(RunsCode, ReadsTheDesktopEntryGroupOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath("viewer.desktop"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# comment\n[Desktop Entry]\nName=Viewer\nExec=\"/opt/my viewer/view\" %f\nTerminal=false\n"
+               "Categories=Graphics;Viewer;\n[Desktop Action run]\nExec=bash -c x\nTerminal=true\n");
+    file.close();
+    const auto entry = readDesktopEntry(file.fileName());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->exec, "\"/opt/my viewer/view\" %f");
+    EXPECT_FALSE(entry->terminal);
+    EXPECT_EQ(entry->categories, (QStringList{"Graphics", "Viewer"}));
+    EXPECT_FALSE(isCodeRunner(*entry));
+    EXPECT_FALSE(readDesktopEntry(dir.filePath("missing.desktop")));
+}
+
+} // namespace
