@@ -1,0 +1,168 @@
+#include "platform/richtext/rtfpicture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+
+namespace richtext {
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;           // at 96 dpi
+constexpr double kHimetricPerPixel = 2540.0 / 96; // \picw of a metafile is in 0.01 mm
+constexpr int kImageAllocationLimitMb = 1024;
+
+// BMP file and DIB header facts.
+constexpr int kBmpFileHeaderBytes = 14;
+constexpr quint32 kCoreHeaderBytes = 12;       // BITMAPCOREHEADER
+constexpr quint32 kInfoHeaderBytes = 40;       // BITMAPINFOHEADER
+constexpr quint32 kMaxInfoHeaderBytes = 124;   // BITMAPV5HEADER
+constexpr quint32 kBitfieldsCompression = 3;   // BI_BITFIELDS
+constexpr int kBitfieldsMaskBytes = 12;
+
+QSizeF clampSize(QSizeF size)
+{
+    return QSizeF(std::clamp(size.width(), 0.0, double(kMaxPictureSidePixels)),
+                  std::clamp(size.height(), 0.0, double(kMaxPictureSidePixels)));
+}
+
+QSizeF displaySize(const PictureProperties &p, QSize natural, bool isMetafile)
+{
+    const double sx = (p.scaleXPercent > 0 ? p.scaleXPercent : 100) / 100.0;
+    const double sy = (p.scaleYPercent > 0 ? p.scaleYPercent : 100) / 100.0;
+    double w = 0;
+    double h = 0;
+    if (p.widthGoalTwips > 0 && p.heightGoalTwips > 0) {
+        w = p.widthGoalTwips / kTwipsPerPixel;
+        h = p.heightGoalTwips / kTwipsPerPixel;
+    } else if (p.widthRaw > 0 && p.heightRaw > 0) {
+        w = isMetafile ? p.widthRaw / kHimetricPerPixel : p.widthRaw;
+        h = isMetafile ? p.heightRaw / kHimetricPerPixel : p.heightRaw;
+    } else {
+        w = natural.width();
+        h = natural.height();
+    }
+    return clampSize(QSizeF(w * sx, h * sy));
+}
+
+QImage decodeRaster(const QByteArray &bytes, const char *format, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(kImageAllocationLimitMb);
+    // The header's size decides whether we decode at all: a damaged or hostile size is
+    // refused before anything is allocated.
+    const QSize size = reader.size();
+    if (size.isValid()
+        && (size.width() > kMaxPictureSidePixels || size.height() > kMaxPictureSidePixels)) {
+        *error = QStringLiteral("picture of %1 x %2 pixels is larger than %3 on a side")
+                     .arg(size.width()).arg(size.height()).arg(kMaxPictureSidePixels);
+        return {};
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *error = QStringLiteral("picture data could not be decoded: %1").arg(reader.errorString());
+    return image;
+}
+
+} // namespace
+
+QByteArray bmpFileFromDib(const QByteArray &dib)
+{
+    if (dib.size() < qsizetype(kCoreHeaderBytes))
+        return {};
+    const auto *d = reinterpret_cast<const uchar *>(dib.constData());
+    const quint32 headerBytes = qFromLittleEndian<quint32>(d);
+    if (headerBytes != kCoreHeaderBytes && (headerBytes < kInfoHeaderBytes || headerBytes > kMaxInfoHeaderBytes))
+        return {};
+    if (quint64(dib.size()) < headerBytes)
+        return {};
+
+    quint64 paletteBytes = 0;
+    if (headerBytes == kCoreHeaderBytes) {
+        const quint16 bitCount = qFromLittleEndian<quint16>(d + 10);
+        if (bitCount <= 8)
+            paletteBytes = 3ull << bitCount;
+    } else {
+        const quint16 bitCount = qFromLittleEndian<quint16>(d + 14);
+        const quint32 compression = qFromLittleEndian<quint32>(d + 16);
+        const quint32 coloursUsed = qFromLittleEndian<quint32>(d + 32);
+        quint64 colours = coloursUsed;
+        if (colours == 0 && bitCount <= 8)
+            colours = 1ull << bitCount;
+        // More palette entries than the data holds: the count is bogus.
+        if (colours * 4 > quint64(dib.size()))
+            return {};
+        paletteBytes = colours * 4;
+        if (headerBytes == kInfoHeaderBytes && compression == kBitfieldsCompression)
+            paletteBytes += kBitfieldsMaskBytes;
+    }
+    const quint64 pixelOffset = kBmpFileHeaderBytes + headerBytes + paletteBytes;
+    const quint64 fileSize = kBmpFileHeaderBytes + quint64(dib.size());
+    if (pixelOffset > fileSize || fileSize > 0xFFFFFFFFull)
+        return {};
+
+    QByteArray file(kBmpFileHeaderBytes, '\0');
+    auto *h = reinterpret_cast<uchar *>(file.data());
+    h[0] = 'B';
+    h[1] = 'M';
+    qToLittleEndian<quint32>(quint32(fileSize), h + 2);
+    qToLittleEndian<quint32>(quint32(pixelOffset), h + 10);
+    file.append(dib);
+    return file;
+}
+
+DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &properties,
+                             const MetafileRenderer &metafileRenderer)
+{
+    using Kind = PictureProperties::Kind;
+    DecodedPicture result;
+    switch (properties.kind) {
+    case Kind::Png:
+    case Kind::Jpeg:
+    case Kind::Dib: {
+        const char *format = properties.kind == Kind::Png ? "PNG" : properties.kind == Kind::Jpeg ? "JPEG" : "BMP";
+        QByteArray bytes = data;
+        if (properties.kind == Kind::Dib) {
+            bytes = bmpFileFromDib(data);
+            if (bytes.isEmpty()) {
+                result.error = QStringLiteral("bitmap header is damaged");
+                return result;
+            }
+        }
+        result.image = decodeRaster(bytes, format, &result.error);
+        if (!result.image.isNull())
+            result.displaySizePixels = displaySize(properties, result.image.size(), false);
+        return result;
+    }
+    case Kind::Wmf:
+    case Kind::Emf: {
+        if (!metafileRenderer) {
+            result.error = QStringLiteral("no metafile renderer");
+            return result;
+        }
+        result.displaySizePixels = displaySize(properties, QSize(), true);
+        const QSize pixels(std::max(1, int(std::lround(result.displaySizePixels.width()))),
+                           std::max(1, int(std::lround(result.displaySizePixels.height()))));
+        result.image = metafileRenderer(data, properties.kind == Kind::Wmf ? MetafileKind::Wmf : MetafileKind::Emf, pixels);
+        if (result.image.isNull())
+            result.error = QStringLiteral("metafile could not be drawn");
+        else if (result.displaySizePixels.isEmpty())
+            result.displaySizePixels = clampSize(QSizeF(result.image.size()));
+        return result;
+    }
+    case Kind::DeviceBitmap:
+    case Kind::Unsupported:
+    case Kind::Unknown:
+        result.error = QStringLiteral("picture format is not supported");
+        return result;
+    }
+    return result;
+}
+
+} // namespace richtext

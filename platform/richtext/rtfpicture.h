@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/richtext/rtfreader.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+namespace richtext {
+
+// The picture kinds of \pict and the size words that come with them.
+struct PictureProperties {
+    enum class Kind { Unknown, Png, Jpeg, Dib, DeviceBitmap, Wmf, Emf, Unsupported };
+    Kind kind = Kind::Unknown;
+    int widthRaw = 0;        // \picw: pixels for bitmaps, 0.01 mm for metafiles
+    int heightRaw = 0;       // \pich
+    int widthGoalTwips = 0;  // \picwgoal
+    int heightGoalTwips = 0; // \pichgoal
+    int scaleXPercent = 100; // \picscalex
+    int scaleYPercent = 100; // \picscaley
+};
+
+// Pictures larger than this on a side are not decoded nor shown larger.
+constexpr int kMaxPictureSidePixels = 16384;
+
+struct DecodedPicture {
+    QImage image;
+    QSizeF displaySizePixels;
+    QString error;  // why no image came out
+};
+
+DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &properties,
+                             const MetafileRenderer &metafileRenderer);
+
+// A device-independent bitmap as found in \dibitmap (no file header) made into a BMP file.
+// Empty when the header is not one we know or its sizes do not fit the data.
+QByteArray bmpFileFromDib(const QByteArray &dib);
+
+} // namespace richtext

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/richtext/abstractrtfoutput.h"
+
+#include <QTextCursor>
+
+class QTextDocument;
+
+namespace richtext {
+
+// Builds a QTextDocument from the reader's output.
+class TextDocumentOutput : public AbstractRtfOutput
+{
+public:
+    explicit TextDocumentOutput(QTextDocument *document);
+
+    void appendText(const QString &text, const QTextCharFormat &format) override;
+    void endParagraph(const QTextBlockFormat &format, const QTextCharFormat &charFormat) override;
+    void appendImage(const QImage &image, const QSizeF &sizePixels, const QTextCharFormat &format) override;
+    void finish(const QTextBlockFormat &format) override;
+
+private:
+    QTextDocument *m_document;
+    QTextCursor m_cursor;
+    int m_imageCount = 0;
+};
+
+} // namespace richtext
