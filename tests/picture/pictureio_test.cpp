@@ -123,6 +123,9 @@ void expectTwoColours(const QImage& image, int tolerance)
     EXPECT_PRED3(near, image.pixelColor(image.width() * 3 / 4, y), QColor(Qt::blue), tolerance);
 }
 
+struct Picture;
+void PrintTo(const Picture& p, std::ostream* out);
+
 struct Picture {
     const char* name;
     std::function<QByteArray()> make;
@@ -179,6 +182,11 @@ const Picture kMetafiles[] = {
     {"standard_wmf", standardWmf, Format::Wmf, QSize(80, 40), 8},
     {"emf", emf, Format::Emf, QSize(96, 48), 8},
 };
+
+void PrintTo(const Picture& p, std::ostream* out)
+{
+    *out << p.name;
+}
 
 std::string pictureName(const ::testing::TestParamInfo<Picture>& info)
 {
@@ -241,5 +249,140 @@ TEST(PictureLoad, MissingFileIsNotFound)
     EXPECT_TRUE(result.image.isNull());
     EXPECT_FALSE(result.message.isEmpty());
 }
+
+}  // namespace
+
+namespace {
+
+QByteArray patched32(QByteArray bytes, qsizetype offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+QByteArray patched16(QByteArray bytes, qsizetype offset, uint16_t value)
+{
+    bytes[offset] = char(value & 0xFF);
+    bytes[offset + 1] = char(value >> 8);
+    return bytes;
+}
+
+QByteArray firstHalf(const QByteArray& bytes)
+{
+    return bytes.left(bytes.size() / 2);
+}
+
+QByteArray smallBmp() { return encode(twoColourImage(kRasterSize), "bmp"); }
+QByteArray smallJpeg() { return encode(twoColourImage(QSize(64, 64)), "jpeg"); }
+QByteArray smallGif() { return gif(twoColourImage(kRasterSize)); }
+
+// Offsets in the pictures the writers above make.
+constexpr qsizetype kBmpWidth = 18;
+constexpr qsizetype kBmpHeight = 22;
+constexpr qsizetype kGifScreenWidth = 6;
+constexpr qsizetype kGifScreenHeight = 8;
+constexpr qsizetype kWmfFirstRecord = 22 + 18;     // placeable header, metafile header
+constexpr qsizetype kWmfPlaceableRight = 10;
+constexpr qsizetype kWmfUnitsPerInch = 14;
+constexpr qsizetype kEmfFirstRecord = 88;
+constexpr qsizetype kEmfHeaderSize = 4;
+constexpr qsizetype kEmfFrameRight = 32;
+
+struct Damaged {
+    const char* name;
+    std::function<QByteArray()> make;
+    Error error;
+    const char* messagePart;
+};
+
+void PrintTo(const Damaged& d, std::ostream* out)
+{
+    *out << d.name;
+}
+
+const Damaged kDamaged[] = {
+    {"random_bytes", [] { QByteArray b(1000, 0); QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(b.data()), 250); return b; },
+     Error::UnsupportedFormat, "no picture format"},
+    {"empty", [] { return QByteArray(); }, Error::UnsupportedFormat, "0 bytes"},
+    {"bmp_truncated", [] { return firstHalf(smallBmp()); }, Error::InvalidData, "needs"},
+    {"bmp_headers_only", [] { return smallBmp().left(30); }, Error::InvalidData, "truncated"},
+    {"bmp_claims_100000_square", [] { return patched32(patched32(smallBmp(), kBmpWidth, 100000), kBmpHeight, 100000); },
+     Error::TooLarge, "exceeds"},
+    {"bmp_claims_30000_square_in_few_bytes",
+     [] { return patched32(patched32(smallBmp(), kBmpWidth, 30000), kBmpHeight, 30000); }, Error::InvalidData, "needs"},
+    {"jpeg_truncated", [] { return smallJpeg().chopped(10); }, Error::InvalidData, "truncated"},
+    {"jpeg_headers_only", [] { return smallJpeg().left(40); }, Error::InvalidData, "JPEG"},
+    {"gif_truncated", [] { return firstHalf(smallGif()); }, Error::InvalidData, "truncated"},
+    {"gif_claims_65535_square",
+     [] { return patched16(patched16(smallGif(), kGifScreenWidth, 65535), kGifScreenHeight, 65535); },
+     Error::TooLarge, "exceeds"},
+    {"png_truncated", [] { return firstHalf(encode(twoColourImage(kRasterSize), "png")); }, Error::InvalidData, "PNG"},
+    {"ico_truncated", [] { return firstHalf(encode(twoColourImage(QSize(32, 32)), "ico")); }, Error::InvalidData, "icon"},
+    {"wmf_record_past_end", [] { return patched32(placeableWmf(), kWmfFirstRecord, 0x7FFFFFFF); },
+     Error::InvalidData, "declares"},
+    {"wmf_record_length_zero", [] { return patched32(placeableWmf(), kWmfFirstRecord, 0); }, Error::InvalidData, "declares"},
+    {"wmf_without_end_record", [] { return placeableWmf().chopped(6); }, Error::InvalidData, "end-of-file"},
+    {"wmf_zero_units_per_inch", [] { return patched16(placeableWmf(), kWmfUnitsPerInch, 0); }, Error::InvalidData, "per inch"},
+    {"wmf_huge_bounding_box",
+     [] { return patched16(patched16(placeableWmf(), kWmfPlaceableRight, 32767), kWmfUnitsPerInch, 1); },
+     Error::TooLarge, "exceeds"},
+    {"emf_record_past_end", [] { return patched32(emf(), kEmfFirstRecord + 4, 0x7FFFFFF0); }, Error::InvalidData, "declares"},
+    {"emf_record_size_zero", [] { return patched32(emf(), kEmfFirstRecord + 4, 0); }, Error::InvalidData, "declares"},
+    {"emf_header_beyond_file", [] { return patched32(emf(), kEmfHeaderSize, 1 << 20); }, Error::InvalidData, "header"},
+    {"emf_without_end_record", [] { return emf().chopped(20); }, Error::InvalidData, "end-of-file"},
+    {"emf_huge_frame", [] { return patched32(emf(), kEmfFrameRight, 0x7FFFFFFF); }, Error::TooLarge, "exceeds"},
+};
+
+std::string damagedName(const ::testing::TestParamInfo<Damaged>& info)
+{
+    return info.param.name;
+}
+
+class DamagedPicture : public ::testing::TestWithParam<Damaged>
+{
+};
+
+TEST_P(DamagedPicture, FailsCleanlyWithReason)
+{
+    const Damaged& d = GetParam();
+    const pictureio::Result result = pictureio::decode(d.make());
+    EXPECT_EQ(result.error, d.error) << result.message.toStdString();
+    EXPECT_TRUE(result.image.isNull());
+    EXPECT_TRUE(result.message.contains(QLatin1String(d.messagePart))) << result.message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Picture, DamagedPicture, ::testing::ValuesIn(kDamaged), damagedName);
+
+// Random byte changes in good pictures: every outcome is either a picture of the size
+// reported or a typed failure; the converters' crashes stay in their child process.
+class MutatedPicture : public ::testing::TestWithParam<Picture>
+{
+};
+
+TEST_P(MutatedPicture, NeverCrashesOrLies)
+{
+    const QByteArray original = GetParam().make();
+    QRandomGenerator random(20240611);
+    int decoded = 0;
+    for (int round = 0; round < 150; ++round) {
+        QByteArray bytes = original;
+        const int changes = 1 + int(random.bounded(8));
+        for (int i = 0; i < changes; ++i)
+            bytes[random.bounded(int(bytes.size()))] = char(random.bounded(256));
+        const pictureio::Result result = pictureio::decode(bytes);
+        if (result.isOk()) {
+            ++decoded;
+            EXPECT_EQ(result.image.size(), result.pixelSize);
+        } else {
+            EXPECT_TRUE(result.image.isNull());
+            EXPECT_FALSE(result.message.isEmpty());
+        }
+    }
+    RecordProperty("decoded", decoded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Raster, MutatedPicture, ::testing::ValuesIn(kPictures), pictureName);
+INSTANTIATE_TEST_SUITE_P(Metafile, MutatedPicture, ::testing::ValuesIn(kMetafiles), pictureName);
 
 }  // namespace

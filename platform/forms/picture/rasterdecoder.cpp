@@ -1,6 +1,7 @@
 #include "platform/forms/picture/rasterdecoder.h"
 
 #include "platform/forms/picture/bmpheader.h"
+#include "platform/forms/picture/devicescan.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -90,6 +91,11 @@ Result checkDecodedSize(QSize size, Format format)
 
 QSize rasterHeaderSize(QIODevice* device, Format format)
 {
+    if (format == Format::Gif) {
+        const QSize screen = gifScreenSize(device);
+        if (!screen.isEmpty())
+            return screen;
+    }
     QImageReader reader(device, qtFormat(format));
     return reader.size();
 }
@@ -101,6 +107,11 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes)
         if (!layout.isValid)
             return failure(layout.tooLarge ? Error::TooLarge : Error::InvalidData, format, layout.error);
     }
+    const QString incomplete = format == Format::Jpeg ? checkJpegComplete(device)
+        : format == Format::Gif                       ? checkGifComplete(device)
+                                                      : QString();
+    if (!incomplete.isEmpty())
+        return failure(Error::InvalidData, format, incomplete);
 
     QImageReader reader(device, qtFormat(format));
     reader.setAutoTransform(false);
@@ -111,6 +122,12 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes)
     Result checked = checkDecodedSize(declared, format);
     if (!checked.isOk())
         return checked;
+    // Qt reports a GIF's first frame as its size but paints it on the logical screen.
+    if (format == Format::Gif && !gifScreenSize(device).isEmpty()) {
+        checked = checkDecodedSize(gifScreenSize(device), format);
+        if (!checked.isOk())
+            return checked;
+    }
 
     raiseQtAllocationLimit();
     QImage image;

@@ -1,0 +1,180 @@
+#include "platform/forms/picture/devicescan.h"
+
+#include <QIODevice>
+
+namespace pictureio::detail {
+
+namespace {
+
+constexpr qint64 kScanChunk = 1 << 20;
+
+// Restores a device's position when a scan ends.
+class PositionGuard
+{
+public:
+    explicit PositionGuard(QIODevice* device) : m_device(device), m_position(device->pos()) {}
+    ~PositionGuard() { m_device->seek(m_position); }
+
+private:
+    QIODevice* m_device;
+    qint64 m_position;
+};
+
+// Reads exactly length bytes at offset, or returns fewer at the end of the device.
+QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
+{
+    if (offset < 0 || offset > device->size() || !device->seek(offset))
+        return {};
+    return device->read(length);
+}
+
+namespace jpeg {
+constexpr uint8_t kMarkerPrefix = 0xFF;
+constexpr uint8_t kStartOfImage = 0xD8;
+constexpr uint8_t kEndOfImage = 0xD9;
+constexpr uint8_t kStartOfScan = 0xDA;
+constexpr uint8_t kRestartFirst = 0xD0;
+constexpr uint8_t kRestartLast = 0xD7;
+constexpr uint8_t kTem = 0x01;
+constexpr int kMinSegmentLength = 2;
+}  // namespace jpeg
+
+namespace gif {
+constexpr qint64 kHeaderBytes = 13;  // signature, logical screen descriptor
+constexpr qint64 kScreenWidth = 6;
+constexpr qint64 kScreenHeight = 8;
+constexpr qint64 kPackedField = 10;
+constexpr uint8_t kHasColourTable = 0x80;
+constexpr uint8_t kColourTableSizeMask = 0x07;
+constexpr char kExtension = '!';
+constexpr char kImage = ',';
+constexpr char kTrailer = ';';
+constexpr qint64 kImageDescriptorBytes = 9;  // after the ',' separator: position, size, packed
+constexpr qint64 kImagePackedField = 8;
+}  // namespace gif
+
+// Skips a chain of GIF data sub-blocks at offset; returns the offset after the
+// terminating empty block, or -1 when the chain runs past the end.
+qint64 skipSubBlocks(QIODevice* device, qint64 offset)
+{
+    const qint64 size = device->size();
+    while (offset < size) {
+        const QByteArray length = readAt(device, offset, 1);
+        if (length.size() != 1)
+            return -1;
+        const int blockBytes = uint8_t(length[0]);
+        ++offset;
+        if (blockBytes == 0)
+            return offset;
+        offset += blockBytes;
+    }
+    return -1;
+}
+
+}  // namespace
+
+QString checkJpegComplete(QIODevice* device)
+{
+    const PositionGuard guard(device);
+    const qint64 start = device->pos();
+    const qint64 size = device->size();
+
+    // Walk the marker segments to the first start of scan; their lengths let us step over
+    // embedded thumbnails, whose own end-of-image markers must not count.
+    qint64 offset = start + 2;
+    qint64 scanStart = -1;
+    while (scanStart < 0) {
+        const QByteArray marker = readAt(device, offset, 4);
+        if (marker.size() < 2)
+            return QStringLiteral("JPEG ends at offset %1 before its first scan (truncated)").arg(offset - start);
+        if (uint8_t(marker[0]) != jpeg::kMarkerPrefix)
+            return QStringLiteral("JPEG has no marker at offset %1").arg(offset - start);
+        const uint8_t code = uint8_t(marker[1]);
+        if (code == jpeg::kMarkerPrefix) {  // fill byte
+            ++offset;
+            continue;
+        }
+        if (code == jpeg::kStartOfImage || code == jpeg::kTem || (code >= jpeg::kRestartFirst && code <= jpeg::kRestartLast)) {
+            offset += 2;
+            continue;
+        }
+        if (marker.size() < 4)
+            return QStringLiteral("JPEG segment header cut at offset %1").arg(offset - start);
+        const int length = (uint8_t(marker[2]) << 8) | uint8_t(marker[3]);
+        if (length < jpeg::kMinSegmentLength)
+            return QStringLiteral("JPEG segment 0x%1 at offset %2 has length %3")
+                .arg(code, 2, 16).arg(offset - start).arg(length);
+        if (code == jpeg::kStartOfScan)
+            scanStart = offset;
+        offset += 2 + length;
+    }
+
+    // Inside entropy-coded data a 0xFF byte is always followed by 0x00 or a restart code,
+    // so the first 0xFF 0xD9 after the scan starts is an end-of-image marker.
+    bool lastWasPrefix = false;
+    for (qint64 at = scanStart; at < size; at += kScanChunk) {
+        const QByteArray chunk = readAt(device, at, kScanChunk);
+        for (const char c : chunk) {
+            const uint8_t b = uint8_t(c);
+            if (lastWasPrefix && b == jpeg::kEndOfImage)
+                return {};
+            lastWasPrefix = b == jpeg::kMarkerPrefix;
+        }
+        if (chunk.isEmpty())
+            break;
+    }
+    return QStringLiteral("JPEG of %1 bytes ends without its end-of-image marker (truncated)").arg(size - start);
+}
+
+QSize gifScreenSize(QIODevice* device)
+{
+    const QByteArray header = device->peek(gif::kHeaderBytes);
+    if (header.size() < gif::kHeaderBytes)
+        return {};
+    const auto u16 = [&](qint64 at) { return int(uint8_t(header[at])) | (int(uint8_t(header[at + 1])) << 8); };
+    return QSize(u16(gif::kScreenWidth), u16(gif::kScreenHeight));
+}
+
+QString checkGifComplete(QIODevice* device)
+{
+    const PositionGuard guard(device);
+    const qint64 start = device->pos();
+    const QByteArray header = readAt(device, start, gif::kHeaderBytes);
+    if (header.size() < gif::kHeaderBytes)
+        return QStringLiteral("GIF header cut short");
+    qint64 offset = start + gif::kHeaderBytes;
+    const uint8_t packed = uint8_t(header[gif::kPackedField]);
+    if (packed & gif::kHasColourTable)
+        offset += 3 * (qint64(2) << (packed & gif::kColourTableSizeMask));
+
+    // Only the first image is shown; it must be whole. A missing trailer after it is tolerated.
+    for (;;) {
+        const QByteArray introducer = readAt(device, offset, 2);
+        if (introducer.isEmpty())
+            return QStringLiteral("GIF ends at offset %1 before its first image").arg(offset - start);
+        if (introducer[0] == gif::kTrailer)
+            return QStringLiteral("GIF holds no image");
+        if (introducer[0] == gif::kExtension) {
+            offset = skipSubBlocks(device, offset + 2);
+        } else if (introducer[0] == gif::kImage) {
+            const QByteArray descriptor = readAt(device, offset + 1, gif::kImageDescriptorBytes);
+            if (descriptor.size() < gif::kImageDescriptorBytes)
+                return QStringLiteral("GIF image descriptor cut short");
+            offset += 1 + gif::kImageDescriptorBytes;
+            const uint8_t imagePacked = uint8_t(descriptor[gif::kImagePackedField]);
+            if (imagePacked & gif::kHasColourTable)
+                offset += 3 * (qint64(2) << (imagePacked & gif::kColourTableSizeMask));
+            // LZW minimum code size, then the image data.
+            if (skipSubBlocks(device, offset + 1) < 0)
+                return QStringLiteral("GIF image data cut short (truncated file)");
+            return {};
+        } else {
+            return QStringLiteral("GIF has an unknown block 0x%1 at offset %2")
+                .arg(uint8_t(introducer[0]), 2, 16, QLatin1Char('0')).arg(offset - start);
+        }
+        if (offset < 0)
+            return QStringLiteral("GIF extension cut short (truncated file)");
+    }
+}
+
+}  // namespace pictureio::detail

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QIODevice;
+
+namespace pictureio::detail {
+
+// Structure walks over compressed pictures that Qt would decode partially when they are
+// cut short (Qt fills the missing part of a JPEG with grey and stops a GIF where its data
+// ends). Each returns an empty string when the picture is whole, else what is missing.
+// The device's position is restored.
+QString checkJpegComplete(QIODevice* device);
+QString checkGifComplete(QIODevice* device);
+
+// A GIF's logical screen, on which Qt draws its frames: the size of the decoded picture.
+QSize gifScreenSize(QIODevice* device);
+
+}  // namespace pictureio::detail
