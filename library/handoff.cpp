@@ -1,0 +1,94 @@
+#include "library/handoff.h"
+
+#include "platform/system/codepage.h"
+#include "platform/system/files.h"
+#include "platform/system/itemreader.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace library {
+
+namespace {
+
+const QByteArray LineEnd = QByteArrayLiteral("\r\n");
+const QByteArray Marker = QByteArrayLiteral("go");
+// Two short lines; anything much longer is not a hand-off file and is not read into memory.
+constexpr qint64 MaxHandOffBytes = 64 * 1024;
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+// The first line as the item reader reads it back into exactly the name, or nothing when no line can.
+std::optional<QString> nameLine(const QString &name)
+{
+    if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
+        return std::nullopt;
+    if (!sys::canEncodeCp936(name))
+        return std::nullopt;
+    const bool needsQuotes = name.contains(QLatin1Char(','))
+                             || (!name.isEmpty() && (isBlank(name.front()) || isBlank(name.back())));
+    if (needsQuotes)
+        return QLatin1Char('"') + name + QLatin1Char('"');
+    return name;
+}
+
+QString handOffFile(const QString &folder)
+{
+    const QString found = sys::findInFolder(folder, QString::fromLatin1(HandOffFileName));
+    return found.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(HandOffFileName)) : found;
+}
+
+} // namespace
+
+bool writeHandOffFile(const QString &folder, const QString &libraryName)
+{
+    const QString path = handOffFile(folder);
+    const auto line = nameLine(libraryName);
+    if (!line) {
+        // The file is written anew by every writer: a name that cannot be written leaves none behind.
+        sys::removeFile(path);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(sys::toCp936(*line) + LineEnd + Marker + LineEnd);
+    return file.commit();
+}
+
+HandOffRead readHandOffFile(const QString &folder)
+{
+    HandOffRead result;
+    const QString path = sys::findInFolder(folder, QString::fromLatin1(HandOffFileName));
+    if (path.isEmpty() || !sys::fileExists(path))
+        return result;
+
+    if (sys::fileLength(path) > MaxHandOffBytes) {
+        result.status = HandOffRead::Failed;
+        return result;
+    }
+    bool ok = false;
+    sys::ItemReader reader = sys::ItemReader::fromFile(path, &ok);
+    const auto name = reader.next();
+    const auto marker = reader.next();
+    if (!ok || !name || !marker) {
+        result.status = HandOffRead::Failed;
+        return result;
+    }
+    sys::removeFile(path);
+    result.status = HandOffRead::Read;
+    result.name = *name;
+    return result;
+}
+
+QString handOffLibraryPath(const QString &folder, const QString &name)
+{
+    if (name.startsWith(QLatin1Char('/')))
+        return name;
+    return sys::mapWindowsPath(name, folder);
+}
+
+} // namespace library

@@ -1,0 +1,144 @@
+#include "library/handoff.h"
+#include "tests/library/qtprinters.h"
+
+#include "platform/system/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace library;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct RoundTrip
+{
+    const char *name;
+    const char *library;
+    const char *firstLine; // as written, before code page 936
+    friend void PrintTo(const RoundTrip &c, std::ostream *os) { *os << c.name; }
+};
+
+class HandOffRoundTrip : public testing::TestWithParam<RoundTrip>
+{
+};
+
+TEST_P(HandOffRoundTrip, ArrivesWhole)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString library = QString::fromUtf8(GetParam().library);
+    ASSERT_TRUE(writeHandOffFile(dir.path(), library));
+    const QString path = dir.filePath("filetemp.txt");
+    EXPECT_EQ(readAll(path), sys::toCp936(QString::fromUtf8(GetParam().firstLine)) + "\r\ngo\r\n");
+
+    const HandOffRead read = readHandOffFile(dir.path());
+    EXPECT_EQ(read.status, HandOffRead::Read);
+    EXPECT_EQ(read.name, library);
+    EXPECT_FALSE(QFile::exists(path)) << "the reader deletes the file";
+}
+
+const RoundTrip roundTrips[] = {
+    {"Plain", "other.pmt", "other.pmt"},
+    {"WindowsSubfolder", "libs\\二号图库.PMT", "libs\\二号图库.PMT"},
+    {"Comma", "a,b.pmt", "\"a,b.pmt\""},
+    {"BlanksAtTheEnds", " spaced.pmt ", "\" spaced.pmt \""},
+    {"Absolute", "/home/u/.cache/tessan-marvolen/links/Ab12/linktemp.pmt",
+     "/home/u/.cache/tessan-marvolen/links/Ab12/linktemp.pmt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, HandOffRoundTrip, testing::ValuesIn(roundTrips),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HandOffWrite, NamesThatCannotArriveWholeAreNotHandedOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("filetemp.txt");
+    for (const QString &name : {QStringLiteral("say \"hi\".pmt"), QStringLiteral("emoji😀.pmt"),
+                                QStringLiteral("two\r\nlines.pmt")}) {
+        writeAll(path, "older.pmt\r\ngo\r\n");
+        EXPECT_FALSE(writeHandOffFile(dir.path(), name)) << name.toStdString();
+        EXPECT_FALSE(QFile::exists(path)) << "an earlier hand-off is not left for the new marvolen";
+    }
+}
+
+TEST(HandOffWrite, ReplacesAnEarlierFileInAnyCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeAll(dir.filePath("FileTemp.TXT"), "older.pmt\r\ngo\r\n");
+    ASSERT_TRUE(writeHandOffFile(dir.path(), "new.pmt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"FileTemp.TXT"});
+    EXPECT_EQ(readAll(dir.filePath("FileTemp.TXT")), "new.pmt\r\ngo\r\n");
+}
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray content; // nullptr: no file
+    HandOffRead::Status status;
+    const char *library;
+    bool fileRemains;
+    friend void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HandOffReader : public testing::TestWithParam<ReadCase>
+{
+};
+
+TEST_P(HandOffReader, ReadsTwoItems)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const ReadCase &c = GetParam();
+    const QString path = dir.filePath("filetemp.txt");
+    if (!c.content.isNull())
+        writeAll(path, c.content);
+    const HandOffRead read = readHandOffFile(dir.path());
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.name, QString::fromUtf8(c.library));
+    EXPECT_EQ(QFile::exists(path), c.fileRemains);
+}
+
+const ReadCase readCases[] = {
+    {"NoFile", QByteArray(), HandOffRead::NoFile, "", false},
+    {"LineFeeds", "sample.pmt\ngo\n", HandOffRead::Read, "sample.pmt", false},
+    {"BlanksDropped", "  sample.pmt  \r\ngo", HandOffRead::Read, "sample.pmt", false},
+    {"CommaCutsTheName", "a,b.pmt\r\ngo\r\n", HandOffRead::Read, "a", false},
+    {"CodePage936", "\xb6\xfe\xba\xc5.pmt\r\ngo\r\n", HandOffRead::Read, "二号.pmt", false},
+    {"SecondItemMissing", "sample.pmt\r\n", HandOffRead::Failed, "", true},
+    {"Empty", "", HandOffRead::Failed, "", true},
+    {"Huge", QByteArray(100 * 1024, 'x'), HandOffRead::Failed, "", true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, HandOffReader, testing::ValuesIn(readCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HandOffPath, AbsoluteAsItStandsRelativeResolvedInTheFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Libs"));
+    writeAll(dir.filePath("Libs/Other.PMT"), "x");
+    EXPECT_EQ(handOffLibraryPath(dir.path(), "libs\\other.pmt"), dir.filePath("Libs/Other.PMT"));
+    EXPECT_EQ(handOffLibraryPath(dir.path(), "/elsewhere/a\\b.pmt"), "/elsewhere/a\\b.pmt");
+    EXPECT_TRUE(handOffLibraryPath(dir.path(), "C:\\libs\\other.pmt").isEmpty());
+}
+
+} // namespace
