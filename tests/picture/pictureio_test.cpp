@@ -1,4 +1,5 @@
 #include "platform/forms/picture/pictureio.h"
+#include "platform/forms/picture/isolatedcall.h"
 #include "tests/picture/metafilewriter.h"
 
 #include <QBuffer>
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 using pictureio::Error;
 using pictureio::Format;
@@ -384,5 +388,33 @@ TEST_P(MutatedPicture, NeverCrashesOrLies)
 
 INSTANTIATE_TEST_SUITE_P(Raster, MutatedPicture, ::testing::ValuesIn(kPictures), pictureName);
 INSTANTIATE_TEST_SUITE_P(Metafile, MutatedPicture, ::testing::ValuesIn(kMetafiles), pictureName);
+
+}  // namespace
+
+namespace {
+
+// The guard that keeps the metafile converters' faults out of the program.
+TEST(IsolatedCall, ReportsOutputFailureCrashAndHang)
+{
+    using pictureio::detail::runIsolated;
+    const auto ok = runIsolated([](QByteArray* out, QByteArray*) { *out = "svg"; return true; }, 5000, 100);
+    EXPECT_TRUE(ok.isOk);
+    EXPECT_EQ(ok.output, "svg");
+
+    const auto refused = runIsolated([](QByteArray*, QByteArray* error) { *error = "bad record"; return false; }, 5000, 100);
+    EXPECT_FALSE(refused.isOk);
+    EXPECT_EQ(refused.error, QStringLiteral("bad record"));
+
+    const auto crashed = runIsolated([](QByteArray*, QByteArray*) { std::raise(SIGSEGV); return true; }, 5000, 100);
+    EXPECT_FALSE(crashed.isOk);
+    EXPECT_TRUE(crashed.error.contains(QLatin1String("signal"))) << crashed.error.toStdString();
+
+    const auto hung = runIsolated([](QByteArray*, QByteArray*) { for (;;) pause(); return true; }, 200, 100);
+    EXPECT_FALSE(hung.isOk);
+    EXPECT_TRUE(hung.error.contains(QLatin1String("did not finish"))) << hung.error.toStdString();
+
+    const auto flood = runIsolated([](QByteArray* out, QByteArray*) { *out = QByteArray(1000, 'x'); return true; }, 5000, 100);
+    EXPECT_FALSE(flood.isOk);
+}
 
 }  // namespace
