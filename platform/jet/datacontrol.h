@@ -1,0 +1,121 @@
+#pragma once
+
+#include "platform/jet/database.h"
+#include "platform/jet/value.h"
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace jet {
+
+class Table;
+
+// The data control the programs were written for: a connect string with
+// the database password, a database name (the file), a record source (a
+// table), a current record moved through in table order, field values,
+// pieces of long fields, editing one text field, and controls bound to
+// fields that are given their field's text whenever the current record
+// changes. Binding is one way: nothing a bound control shows is written back.
+//
+// Operations that fail return false (or -1) and leave errorString() set;
+// none of them throws.
+//
+// recordCount() counts the records the control has visited so far, as DAO
+// did: it is exact after moveLast().
+class DataControl
+{
+public:
+    using TextSetter = std::function<void(const QString &text)>;
+    using BoundSetter = std::function<void(const QString &text, bool isNull)>;
+
+    DataControl();
+    ~DataControl();
+
+    void setOpenOptions(const OpenOptions &options);
+
+    QString connect() const { return m_connect; }
+    void setConnect(const QString &connect) { m_connect = connect; }
+    QString databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &path) { m_databaseName = path; }
+    QString recordSource() const { return m_recordSource; }
+    void setRecordSource(const QString &table) { m_recordSource = table; }
+
+    // The password in a connect string such as ";pwd=47385302" (key in any case).
+    static QString passwordFromConnect(const QString &connect);
+
+    // Opens the database (again, if its name or connect string changed) and
+    // the record source, and stands on the first record.
+    bool refresh();
+    void closeRecordset();
+    void closeDatabase();
+    bool isDatabaseOpen() const { return bool(m_database); }
+    bool isRecordsetOpen() const { return bool(m_table); }
+
+    bool moveFirst();
+    bool moveLast();
+    bool moveNext();
+    bool movePrevious();
+    bool move(qint64 rows); // from the first record: move(0) is the first
+    bool isEof() const;
+    bool isBof() const;
+    bool hasCurrentRecord() const;
+    qint64 recordCount() const;
+    qint64 absolutePosition() const; // 0-based; -1 without a current record
+
+    bool hasField(const QString &field) const;
+    // Null when the field is Null, missing, or there is no current record.
+    Value fieldValue(const QString &field);
+    qint64 fieldSize(const QString &field);
+    qint64 readChunk(const QString &field, quint64 offset, char *buffer, qint64 maxLength);
+
+    bool edit();
+    bool setFieldText(const QString &field, const QString &text);
+    bool update();
+    void cancelUpdate();
+    bool isEditing() const { return m_editing; }
+
+    int bind(const QString &field, TextSetter setter);
+    int bind(const QString &field, BoundSetter setter);
+    void unbind(int id);
+    // Whether the value last given to a bound control was Null (or missing).
+    bool isBoundValueNull(int id) const;
+
+    QString errorString() const { return m_errorString; }
+
+private:
+    struct Binding
+    {
+        QString field;
+        BoundSetter setter;
+        bool lastWasNull = true;
+    };
+
+    bool fail(const QString &message);
+    bool moveTo(qint64 position);
+    void notifyBound();
+
+    OpenOptions m_options;
+    QString m_connect;
+    QString m_databaseName;
+    QString m_recordSource;
+    QString m_openedName;
+    QString m_openedConnect;
+
+    std::unique_ptr<Database> m_database;
+    std::unique_ptr<Table> m_table;
+    qint64 m_position = -1;
+
+    bool m_editing = false;
+    std::vector<std::pair<QString, QString>> m_pending;
+
+    std::map<int, Binding> m_bindings;
+    int m_nextBindingId = 1;
+
+    QString m_errorString;
+};
+
+} // namespace jet

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <list>
+#include <unordered_map>
+
+namespace jet {
+
+struct Format;
+
+// Reads individual pages of a database file, undoing the page encoding of
+// files with a database key, and keeps a small cache of decoded pages.
+class PageChannel
+{
+public:
+    explicit PageChannel(const QString &path);
+    ~PageChannel();
+    PageChannel(const PageChannel &) = delete;
+    PageChannel &operator=(const PageChannel &) = delete;
+
+    const QString &path() const { return m_path; }
+    qint64 fileSize() const { return m_fileSize; }
+
+    // Bytes from the start of the file as stored, for page 0.
+    QByteArray readRaw(qint64 offset, qsizetype length) const;
+
+    void setFormat(const Format *format, quint32 databaseKey);
+    const Format &format() const { return *m_format; }
+    quint32 pageCount() const { return m_pageCount; }
+    bool isEncoded() const { return m_databaseKey != 0; }
+
+    // The decoded page; throws Corrupt when the page lies outside the file.
+    QByteArray page(quint32 pageNumber, const char *purpose);
+    void checkPageNumber(quint32 pageNumber, const char *purpose) const;
+
+    // Replaces bytes of one page with newPlain (same length as the bytes there):
+    // only the bytes that differ are written, through the page encoding; the
+    // file is synced and the written bytes are read back and compared.
+    void patch(quint32 pageNumber, int offsetInPage, const QByteArray &newPlain);
+
+private:
+    void encodeInPlace(quint32 pageNumber, char *data, qsizetype length) const;
+
+    QString m_path;
+    int m_fd = -1;
+    qint64 m_fileSize = 0;
+    const Format *m_format = nullptr;
+    quint32 m_databaseKey = 0;
+    quint32 m_pageCount = 0;
+
+    static constexpr size_t kCachedPages = 64;
+    std::list<std::pair<quint32, QByteArray>> m_lru;
+    std::unordered_map<quint32, std::list<std::pair<quint32, QByteArray>>::iterator> m_cache;
+};
+
+} // namespace jet

@@ -1,0 +1,88 @@
+#include "platform/jet/tableoperations.h"
+
+#include "platform/jet/datacontrol.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace jet {
+
+namespace {
+
+bool isNumber(const Value &v)
+{
+    switch (v.type()) {
+    case Value::Type::Bool:
+    case Value::Type::Byte:
+    case Value::Type::Int:
+    case Value::Type::Long:
+    case Value::Type::Currency:
+    case Value::Type::Single:
+    case Value::Type::Double:
+    case Value::Type::Numeric:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool valuesEqual(const Value &a, const Value &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return a.toString() == b.toString();
+}
+
+} // namespace
+
+bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    if (control.fieldValue(field).isNull())
+        return control.hasCurrentRecord() && control.hasField(field);
+    const qint64 size = control.fieldSize(field);
+    if (size < 0)
+        return false;
+    std::vector<char> buffer(static_cast<size_t>(kExportChunkBytes));
+    for (qint64 offset = 0; offset < size; offset += kExportChunkBytes) {
+        const qint64 piece = qMin(kExportChunkBytes, size - offset);
+        const qint64 read = control.readChunk(field, quint64(offset), buffer.data(), piece);
+        // A piece that cannot be read ends the export: the file then lacks
+        // the rest and fails to load, rather than holding stale bytes.
+        if (read != piece || file.write(buffer.data(), read) != read)
+            return false;
+    }
+    return file.flush();
+}
+
+bool SwitchDataTable(DataControl &control, const QString &table)
+{
+    control.closeRecordset();
+    control.closeDatabase();
+    control.setDatabaseName(control.databaseName());
+    control.setRecordSource(table);
+    if (!control.refresh())
+        return false;
+    control.moveLast();
+    return control.moveFirst();
+}
+
+bool ScanForValue(DataControl &control, const QString &field, const Value &wanted)
+{
+    if (!control.moveFirst())
+        return false;
+    const qint64 steps = control.recordCount();
+    for (qint64 step = 0; step <= steps && control.hasCurrentRecord(); ++step) {
+        if (valuesEqual(control.fieldValue(field), wanted))
+            return true;
+        control.moveNext();
+    }
+    return false;
+}
+
+} // namespace jet

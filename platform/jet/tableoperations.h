@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/jet/value.h"
+
+#include <QString>
+
+namespace jet {
+
+class DataControl;
+
+// Long fields are copied in pieces of this size through one reusable buffer.
+constexpr qint64 kExportChunkBytes = 16384;
+
+// Writes the current record's long field to a new file at path, piece by
+// piece; a Null or empty field gives an empty file. Returns whether the file
+// holds the whole field (callers of the old program ignored it).
+bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path);
+
+// Reopens the same database with another table as the record source and
+// stands on its first record, with the record count complete.
+bool SwitchDataTable(DataControl &control, const QString &table);
+
+// From the first record, stops on the first record whose field equals wanted
+// (numbers compare as numbers, other values by their text; Null never
+// matches). Without a match there is no current record. At most
+// recordCount() steps.
+bool ScanForValue(DataControl &control, const QString &field, const Value &wanted);
+
+} // namespace jet
