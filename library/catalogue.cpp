@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <utility>
+
 namespace library {
 
 namespace {
@@ -54,7 +56,7 @@ void buildCatalogueTree(const QList<CatalogueRecord> &records, CatalogueTree &tr
 
     // The first record is the root, keyed "1_" whatever its own nodekey holds.
     const CatalogueRecord &root = records.first();
-    tree.addRoot(rootKey, root.nodeText.isNull() ? QString() : root.nodeText);
+    tree.addRoot(rootKey, root.nodeText);
 
     const QList<int> order = buildOrder(records);
     for (int index : order) {
