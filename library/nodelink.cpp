@@ -282,4 +282,13 @@ bool runsCode(const QString &path, DesktopApplications &applications)
     return false;
 }
 
+LinkOpen linkOpen(const QString &name, const QString &path, DesktopApplications &applications)
+{
+    if (isLibraryLink(name))
+        return {LinkOpen::HandOff, name};
+    if (path.isEmpty() || runsCode(path, applications))
+        return {LinkOpen::Refused, path};
+    return {LinkOpen::DesktopOpen, path};
+}
+
 } // namespace library

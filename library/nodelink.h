@@ -80,4 +80,18 @@ bool isCodeRunner(const DesktopApplication &application);
 //  - the default application of either MIME type is a code runner (isCodeRunner()).
 bool runsCode(const QString &path, DesktopApplications &applications);
 
+// How the chosen file is opened. name is the link (relative to the program folder) for a file beside the
+// program, or the copy's absolute path; path is the file as found on this system.
+struct LinkOpen
+{
+    enum Kind {
+        HandOff,     // write name to the hand-off file and start the program folder's marvolen
+        DesktopOpen, // open path with the desktop's opener
+        Refused,     // the file would run code: behave as a failed desktop open
+    };
+    Kind kind = Refused;
+    QString target; // the name to hand off, or the path to open
+};
+LinkOpen linkOpen(const QString &name, const QString &path, DesktopApplications &applications);
+
 } // namespace library

@@ -189,4 +189,27 @@ TEST(RunsCode, ReadsTheDesktopEntryGroupOnly)
     EXPECT_FALSE(readDesktopEntry(dir.filePath("missing.desktop")));
 }
 
+TEST(NodeLink, OpenHandsOffLibrariesAndRefusesCode)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    FakeApplications apps;
+    apps.apps.insert("application/pdf", app("evince %U"));
+
+    const LinkOpen beside = linkOpen("libs\\Other.PMT", dir.filePath("libs/other.pmt"), apps);
+    EXPECT_EQ(beside.kind, LinkOpen::HandOff);
+    EXPECT_EQ(beside.target, "libs\\Other.PMT") << "a library beside the program is handed over as linked";
+
+    const LinkOpen copy = linkOpen("/home/u/.cache/l/Ab12/linktemp.pmt", "/home/u/.cache/l/Ab12/linktemp.pmt", apps);
+    EXPECT_EQ(copy.kind, LinkOpen::HandOff);
+    EXPECT_EQ(copy.target, "/home/u/.cache/l/Ab12/linktemp.pmt");
+
+    const LinkOpen document = linkOpen("a.pdf", dir.filePath("a.pdf"), apps);
+    EXPECT_EQ(document.kind, LinkOpen::DesktopOpen);
+    EXPECT_EQ(document.target, dir.filePath("a.pdf"));
+
+    EXPECT_EQ(linkOpen("other.mdb", dir.filePath("setup.exe"), apps).kind, LinkOpen::Refused);
+    EXPECT_EQ(linkOpen("C:\\x.doc", QString(), apps).kind, LinkOpen::Refused) << "no file here";
+}
+
 } // namespace
