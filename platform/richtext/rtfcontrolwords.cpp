@@ -157,6 +157,19 @@ const Table &textTable()
             r.state().charFormat.setFontWeight(isOn(k) ? QFont::Bold : QFont::Normal);
         };
         t["i"] = [](RtfReader &r, const Token &k) { r.state().charFormat.setFontItalic(isOn(k)); };
+        // LibreOffice and Word mark bold or italic Chinese text with the associated
+        // words after \dbch ("{\dbch\ab ...}"); elsewhere they concern other scripts.
+        t["dbch"] = [](RtfReader &r, const Token &) { r.state().doubleByteRun = true; };
+        t["loch"] = [](RtfReader &r, const Token &) { r.state().doubleByteRun = false; };
+        t["hich"] = t["loch"];
+        t["ab"] = [](RtfReader &r, const Token &k) {
+            if (r.state().doubleByteRun)
+                r.state().charFormat.setFontWeight(isOn(k) ? QFont::Bold : QFont::Normal);
+        };
+        t["ai"] = [](RtfReader &r, const Token &k) {
+            if (r.state().doubleByteRun)
+                r.state().charFormat.setFontItalic(isOn(k));
+        };
         t["strike"] = [](RtfReader &r, const Token &k) { r.state().charFormat.setFontStrikeOut(isOn(k)); };
         t["striked"] = t["strike"];
         t["ul"] = underline<QTextCharFormat::SingleUnderline>;

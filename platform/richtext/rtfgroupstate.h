@@ -25,6 +25,7 @@ struct GroupState {
     int unicodeSkipCount = 1;    // \ucN: fallback characters after each \uN
     bool hidden = false;         // \v
     bool starred = false;        // the group began with \*
+    bool doubleByteRun = false;  // \dbch: associated properties (\ab, \ai) are this text's
 };
 
 } // namespace richtext

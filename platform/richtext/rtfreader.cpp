@@ -476,7 +476,7 @@ void RtfReader::finishPicture()
         return;
     const DecodedPicture picture = decodePicture(data, m_picture, m_options.metafileRenderer);
     if (picture.image.isNull()) {
-        qCInfo(lcRichText) << "picture left out:" << picture.error;
+        qCDebug(lcRichText) << "picture left out:" << picture.error;
         return;
     }
     if (state().hidden || state().destination != Destination::Text)
@@ -509,6 +509,7 @@ void RtfReader::resetCharFormat()
     s.charFormat = QTextCharFormat();
     s.charFormat.setFontPointSize(kDefaultFontSizeHalfPoints / 2.0);
     s.hidden = false;
+    s.doubleByteRun = false;
     s.codePage = 0;
     s.fontNumber = -1;
     if (m_defaultFont >= 0 && m_fonts.count(m_defaultFont))

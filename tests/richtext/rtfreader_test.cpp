@@ -1,0 +1,197 @@
+#include "platform/richtext/plaintext.h"
+#include "platform/richtext/rtfreader.h"
+#include "tests/richtext/richtexttestsupport.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextImageFormat>
+
+using namespace richtext;
+
+namespace {
+
+// A 1 x 1 red bitmap as \dibitmap stores it: BITMAPINFOHEADER and one padded row.
+#define RED_DIB_HEX "28000000010000000100000001001800000000000400000000000000000000000000000000000000" "0000ff00"
+
+struct TextCase {
+    const char *name;
+    const char *rtf;
+    const char *text;  // UTF-8
+};
+
+const TextCase kTextCases[] = {
+    {"GbkPairsUnderGbkFont",
+     R"({\rtf1\ansi\ansicpg936\deff0{\fonttbl{\f0\fnil\fcharset134 \'cb\'ce\'cc\'e5;}}\f0\fs24 \'d6\'d0\'ce\'c4abc\par})",
+     "中文abc\n"},
+    {"GbkPairsUnderDefaultCharsetTakeTheDocumentPage",
+     R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fnil x;}}\f0 \'d6\'d0})", "中"},
+    {"Big5Font", R"({\rtf1\ansi\ansicpg1252{\fonttbl{\f0\fcharset136 x;}}\f0 \'a4\'a4\'a4\'e5})", "中文"},
+    {"ShiftJisFont", R"({\rtf1\ansi{\fonttbl{\f0\fcharset128 x;}}\f0 \'82\'a0})", "あ"},
+    {"KoreanFont", R"({\rtf1\ansi{\fonttbl{\f0\fcharset129 x;}}\f0 \'b0\'a1})", "가"},
+    {"WesternFontInChineseDocument",
+     R"({\rtf1\ansi\ansicpg936{\fonttbl{\f0\fcharset0 Arial;}{\f1\fcharset134 SimSun;}}\f0 caf\'e9 \f1\'d6\'d0})",
+     "café 中"},
+    {"UnicodeWithFallback", R"({\rtf1\ansi\uc1 A\u20013?B\uc2\u25991\'ce\'c4C})", "A中B文C"},
+    {"UnicodeNegativeAndZeroSkip", R"({\rtf1\uc0\u-21504 x})", "가x"},
+    {"UnicodeFallbackEndsAtGroupEnd", R"({\rtf1\uc3{\u20013 a}bc})", "中bc"},
+    {"UnicodeSurrogatePair", R"({\rtf1\u-10179?\u-8704?})", "\xF0\x9F\x98\x80"},
+    {"NestedGroups", R"({\rtf1 a{\b b{\i c}d}e})", "abcde"},
+    {"LineInsideParagraph", R"({\rtf1 one\line two\par three})", "one\ntwo\nthree"},
+    {"BackslashNewlineIsParagraph", "{\\rtf1 a\\\nb}", "a\nb"},
+    {"RawLineEndsAreNoText", "{\\rtf1 a\r\nb\nc}", "abc"},
+    {"Table",
+     R"({\rtf1 \trowd\cellx1000\cellx2000\intbl A\cell B\cell\row \trowd\cellx1000\cellx2000\intbl C\cell\cell\row after})",
+     "A\tB\nC\t\nafter"},
+    {"SpecialCharacters",
+     R"({\rtf1 a\~b\-c\_d\lquote\rquote\ldblquote\rdblquote\emdash\endash\bullet\tab e\{\}\\})",
+     "a\xC2\xA0" "b\xC2\xAD" "c\xE2\x80\x91" "d‘’“”—–•\te{}\\"},
+    {"SkippedDestinations",
+     R"({\rtf1{\info{\title T}}{\stylesheet{\s0 Normal;}}{\header H}{\footer F}{\*\unknown U}{\*\shppict X}Y})",
+     "XY"},
+    {"FieldShowsItsResult", R"({\rtf1{\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}}})", "link"},
+    {"ObjectShowsItsResult", R"({\rtf1{\object\objemb{\*\objclass Paint}{\*\objdata 0102}{\result R}}})", "R"},
+    {"BinaryBytesAreNoText", "{\\rtf1 a{\\*\\foo\\bin3 }}}}b}", "ab"},
+    {"BinaryInTextIsSkipped", "{\\rtf1 a\\bin2 {}b}", "ab"},
+    {"HiddenText", R"({\rtf1 a{\v hidden}b\v c\v0 d})", "abd"},
+    {"Picture", "{\\rtf1 a{\\pict\\dibitmap0\\picwgoal300\\pichgoal150 " RED_DIB_HEX "}b}", "a\xEF\xBF\xBC" "b"},
+    {"PictureInShppictNotTwice",
+     "{\\rtf1 a{\\*\\shppict{\\pict\\dibitmap0 " RED_DIB_HEX "}}{\\nonshppict{\\pict\\dibitmap0 " RED_DIB_HEX "}}b}",
+     "a\xEF\xBF\xBC" "b"},
+    {"UndecodablePictureLeavesNothing", R"({\rtf1 a{\pict\pngblip 00ff}b})", "ab"},
+    {"TextAfterRootGroupIgnored", R"({\rtf1 a}b)", "a"},
+    {"ControlWordDelimiterSpaceOnly", R"({\rtf1\b  two})", " two"},
+};
+
+class RtfTextTest : public ::testing::TestWithParam<TextCase>
+{
+protected:
+    void SetUp() override { test::ensureApplication(); }
+};
+
+TEST_P(RtfTextTest, TextAndPositionsAgree)
+{
+    const TextCase &c = GetParam();
+    QTextDocument document;
+    const ReadResult result = readRtf(QByteArray(c.rtf), &document);
+    EXPECT_EQ(result.status, ReadStatus::Ok) << result.message.toStdString();
+    const QString text = documentText(&document);
+    EXPECT_EQ(text, QString::fromUtf8(c.text));
+    // One unit of text for every position of the document.
+    EXPECT_EQ(document.characterCount() - 1, text.size());
+    EXPECT_EQ(rtfToPlainText(QByteArray(c.rtf)).text, text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, RtfTextTest, ::testing::ValuesIn(kTextCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+QTextCharFormat formatAt(QTextDocument &document, int position)
+{
+    QTextCursor cursor(&document);
+    cursor.setPosition(position + 1);  // the format of the character before the cursor
+    return cursor.charFormat();
+}
+
+class RtfFormatTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { test::ensureApplication(); }
+};
+
+TEST_F(RtfFormatTest, CharacterFormatting)
+{
+    const QByteArray rtf =
+        R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1\fcharset134 \'cb\'ce\'cc\'e5;}})"
+        R"({\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+        R"(a{\f1\fs36 b}{\b c}{\i d}{\ul e}{\strike f}{\cf1 g}{\highlight2 h}{\super i}{\sub j}{\b\i\plain k}{\cf9 l}})";
+    QTextDocument document;
+    ASSERT_EQ(readRtf(rtf, &document).status, ReadStatus::Ok);
+    ASSERT_EQ(documentText(&document), QStringLiteral("abcdefghijkl"));
+
+    EXPECT_EQ(formatAt(document, 0).fontFamilies().toStringList(), QStringList{"Arial"});
+    EXPECT_DOUBLE_EQ(formatAt(document, 0).fontPointSize(), 12.0);
+    EXPECT_EQ(formatAt(document, 1).fontFamilies().toStringList(), QStringList{QString::fromUtf8("宋体")});
+    EXPECT_DOUBLE_EQ(formatAt(document, 1).fontPointSize(), 18.0);
+    EXPECT_EQ(formatAt(document, 2).fontWeight(), QFont::Bold);
+    EXPECT_EQ(formatAt(document, 3).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(formatAt(document, 3).fontItalic());
+    EXPECT_EQ(formatAt(document, 4).underlineStyle(), QTextCharFormat::SingleUnderline);
+    EXPECT_TRUE(formatAt(document, 5).fontStrikeOut());
+    EXPECT_EQ(formatAt(document, 6).foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(formatAt(document, 7).background().color(), QColor(0, 0, 255));
+    EXPECT_EQ(formatAt(document, 8).verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    EXPECT_EQ(formatAt(document, 9).verticalAlignment(), QTextCharFormat::AlignSubScript);
+    const QTextCharFormat plain = formatAt(document, 10);
+    EXPECT_EQ(plain.fontWeight(), QFont::Normal);
+    EXPECT_FALSE(plain.fontItalic());
+    EXPECT_EQ(plain.fontFamilies().toStringList(), QStringList{"Arial"});
+    // A colour index past the table is no colour, not a crash.
+    EXPECT_FALSE(formatAt(document, 11).hasProperty(QTextFormat::ForegroundBrush));
+}
+
+TEST_F(RtfFormatTest, ParagraphFormatting)
+{
+    const QByteArray rtf =
+        R"({\rtf1\pard\qc\li1500\ri300\fi-300\sb150\sa300 centred\par\pard plain\par\qr right\par\qj just})";
+    QTextDocument document;
+    ASSERT_EQ(readRtf(rtf, &document).status, ReadStatus::Ok);
+    ASSERT_EQ(document.blockCount(), 4);
+    const QTextBlockFormat first = document.findBlockByNumber(0).blockFormat();
+    EXPECT_EQ(first.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_DOUBLE_EQ(first.leftMargin(), 100.0);  // 1500 twips at 15 twips a pixel
+    EXPECT_DOUBLE_EQ(first.rightMargin(), 20.0);
+    EXPECT_DOUBLE_EQ(first.textIndent(), -20.0);
+    EXPECT_DOUBLE_EQ(first.topMargin(), 10.0);
+    EXPECT_DOUBLE_EQ(first.bottomMargin(), 20.0);
+    const QTextBlockFormat second = document.findBlockByNumber(1).blockFormat();
+    EXPECT_DOUBLE_EQ(second.leftMargin(), 0.0);
+    EXPECT_NE(second.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    EXPECT_TRUE(document.findBlockByNumber(2).blockFormat().alignment() & Qt::AlignRight);
+    EXPECT_EQ(document.findBlockByNumber(3).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+}
+
+TEST_F(RtfFormatTest, PictureHasItsGivenSize)
+{
+    const QByteArray rtf = "{\\rtf1{\\pict\\dibitmap0\\picwgoal300\\pichgoal150\\picscalex200 " RED_DIB_HEX "}}";
+    QTextDocument document;
+    ASSERT_EQ(readRtf(rtf, &document).status, ReadStatus::Ok);
+    const QTextCharFormat format = formatAt(document, 0);
+    ASSERT_TRUE(format.isImageFormat());
+    const QTextImageFormat image = format.toImageFormat();
+    EXPECT_DOUBLE_EQ(image.width(), 40.0);   // 300 twips = 20 px, scaled 200 %
+    EXPECT_DOUBLE_EQ(image.height(), 10.0);
+    const QImage decoded = document.resource(QTextDocument::ImageResource, QUrl(image.name())).value<QImage>();
+    ASSERT_FALSE(decoded.isNull());
+    EXPECT_EQ(decoded.pixelColor(0, 0), QColor(255, 0, 0));
+}
+
+TEST_F(RtfFormatTest, MetafilesGoThroughTheRenderer)
+{
+    int calls = 0;
+    ReadOptions options;
+    options.metafileRenderer = [&](const QByteArray &bytes, MetafileKind kind, QSize size) {
+        ++calls;
+        EXPECT_EQ(kind, MetafileKind::Wmf);
+        EXPECT_EQ(bytes, QByteArray::fromHex("0100090000"));
+        EXPECT_EQ(size, QSize(20, 10));
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        return image;
+    };
+    QTextDocument document;
+    readRtf("{\\rtf1 a{\\pict\\wmetafile8\\picwgoal300\\pichgoal150 0100090000}}", &document, options);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(documentText(&document), QString::fromUtf8("a\xEF\xBF\xBC"));
+
+    // Without a renderer the picture is left out.
+    readRtf("{\\rtf1 a{\\pict\\wmetafile8 0100090000}}", &document);
+    EXPECT_EQ(documentText(&document), QStringLiteral("a"));
+}
+
+TEST(PlainText936, LineEndsPicturesAndMissingCharacters)
+{
+    const QString text = QString::fromUtf8("中a\nb\xEF\xBF\xBC\xC2\xA0" "c\xF0\x9F\x98\x80");
+    EXPECT_EQ(encodePlainText936(text), QByteArray("\xD6\xD0" "a\r\nb c?"));
+}
+
+} // namespace
