@@ -1,5 +1,5 @@
 // Prints what the npm package mdb-reader reads from a Jet file, as JSON, for the tests:
-//   node dump.mjs FILE [PASSWORD]
+//   node dump.mjs FILE [PASSWORD] [--table=NAME] [--offset=N] [--limit=N]
 // {"password": ..., "tables": {NAME: {"rowCount": n, "columns": [...], "rows": [{COLUMN: VALUE}]}}}
 // Values: null, booleans, numbers, strings (text, memo, currency), dates as ISO strings,
 // binary as {"size": n, "sha256": hex}. mdb-reader decodes Jet 3 text as code page 1252;
@@ -8,7 +8,10 @@ import MDBReader from "mdb-reader";
 import { readFileSync } from "node:fs";
 import { createHash } from "node:crypto";
 
-const [, , path, password] = process.argv;
+const options = Object.fromEntries(
+    process.argv.slice(2).filter((a) => a.startsWith("--")).map((a) => a.slice(2).split("=", 2)),
+);
+const [path, password] = process.argv.slice(2).filter((a) => !a.startsWith("--"));
 if (!path) {
     console.error("usage: node dump.mjs FILE [PASSWORD]");
     process.exit(2);
@@ -44,9 +47,13 @@ try {
     const reader = new MDBReader(buffer, { password });
     const out = { password: reader.getPassword(), tables: {} };
     for (const name of reader.getTableNames()) {
+        if (options.table !== undefined && options.table !== name) continue;
         const table = reader.getTable(name);
         const columns = table.getColumns();
-        const rows = table.getData().map((row) => {
+        const rows = table.getData({
+            rowOffset: options.offset === undefined ? 0 : Number(options.offset),
+            rowLimit: options.limit === undefined ? Infinity : Number(options.limit),
+        }).map((row) => {
             const r = {};
             for (const c of columns) r[c.name] = value(row[c.name], c.type);
             return r;

@@ -21,8 +21,9 @@ struct Column
 {
     QString name;
     ColumnType type = ColumnType::Int32;
-    // Text only: the declared length in characters. Jet 4 stores twice this many bytes
-    // (UTF-16) as the column length; Jet 3 stores it as a byte count of code page 936 text.
+    // Text only: the declared length in characters (1 to 255). The table definition holds a
+    // byte count: twice this in Jet 4 (UTF-16), and in Jet 3 twice this up to 255 (code page
+    // 936 takes up to two bytes a character).
     int maxChars = 0;
     // Jet 4 text and memo: store values in the 0xFF 0xFE compressed form where that is possible.
     bool compressed = false;

@@ -63,8 +63,9 @@ TableLayout::TableLayout(const JetFormat &format, const TableSchema &schema)
             p.lengthBytes = p.fixedBytes;
         } else {
             p.varIndex = m_varCount++;
+            // Jet 4 counts UTF-16 bytes; Jet 3 counts code page 936 bytes, up to two a character.
             if (c.type == ColumnType::Text)
-                p.lengthBytes = format.version == JetVersion::Jet4 ? 2 * c.maxChars : c.maxChars;
+                p.lengthBytes = format.version == JetVersion::Jet4 ? 2 * c.maxChars : qMin(2 * c.maxChars, kMaxTextChars);
         }
         m_columns.append(p);
     }
