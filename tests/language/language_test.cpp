@@ -1,5 +1,7 @@
 #include "viewer/window/language.h"
 
+#include "library/positiontext.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -7,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-using namespace marvolen;
+using namespace viewer;
 
 namespace {
 
@@ -274,29 +276,17 @@ TEST(LanguageBox, itemsAndDesignText)
     EXPECT_EQ(titlePrefix(Language::Chinese), QStringLiteral("Ovadex_企业版R_"));
 }
 
-struct PositionCase
+// Whatever the position display holds, it is no language: the switch leaves the window as it was.
+TEST(LanguageSwitch, positionDisplayChangesNothing)
 {
-    qint64 position;
-    qint64 count;
-    const char *text;
-};
-
-void PrintTo(const PositionCase &c, std::ostream *os)
-{
-    *os << c.position << " of " << c.count;
+    for (const auto &[position, count] : {std::pair<qint64, qint64>{1, 1}, {3, 12}, {12, 12}, {0, 0}}) {
+        FakeLanguageWindow window;
+        window.database = QStringLiteral("/srv/lib.pmt");
+        EXPECT_EQ(window.choose(library::positionText(position, count)), std::nullopt);
+        EXPECT_TRUE(window.writes.empty());
+        EXPECT_EQ(window.caption, QStringLiteral("start caption"));
+        EXPECT_EQ(window.enabledWrites, (std::vector<bool>{false, true}));
+    }
 }
-
-class PositionTextTest : public ::testing::TestWithParam<PositionCase>
-{};
-
-TEST_P(PositionTextTest, blankBeforeEachNonNegativeNumber)
-{
-    EXPECT_EQ(positionText(GetParam().position, GetParam().count), QString::fromLatin1(GetParam().text));
-}
-
-INSTANTIATE_TEST_SUITE_P(Numbers, PositionTextTest,
-                         ::testing::Values(PositionCase{3, 12, " 3/ 12"}, PositionCase{12, 12, " 12/ 12"},
-                                           PositionCase{1, 1, " 1/ 1"}, PositionCase{0, 0, " 0/ 0"},
-                                           PositionCase{-1, 5, "-1/ 5"}, PositionCase{100000, 123456, " 100000/ 123456"}));
 
 } // namespace

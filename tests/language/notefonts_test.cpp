@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-using namespace marvolen;
+using namespace viewer;
 
 namespace {
 
@@ -28,7 +28,6 @@ public:
     std::vector<QString> enabledWrites;  // "Combo3 off", "Combo3 on"
     std::optional<QString> dialogAnswer;
     std::vector<int> dialogFlags;
-    bool cancelError = false;
     bool folderOk = true;
     int fontNameWrites = 0;
 
@@ -59,15 +58,9 @@ public:
         fonts[control].points = points;
         return true;
     }
-    bool setDialogCancelError(bool value) override
-    {
-        cancelError = value;
-        return true;
-    }
     std::optional<QString> showFontDialog(int flags) override
     {
         dialogFlags.push_back(flags);
-        EXPECT_TRUE(cancelError) << "a cancel must be a failure the handler sees";
         return dialogAnswer;
     }
     bool makeProgramFolderCurrent() override { return folderOk; }
@@ -240,8 +233,8 @@ TEST(FontButton, dialogNameGoesToBothBoxesListedOrNot)
     FakeNoteFontWindow window;
     window.dialogAnswer = QStringLiteral("DejaVu Sans");
     EXPECT_TRUE(chooseNoteFont(window));
-    EXPECT_EQ(window.dialogFlags, std::vector<int>{FontDialogFlags});
-    EXPECT_EQ(FontDialogFlags, 259);
+    EXPECT_EQ(window.dialogFlags, std::vector<int>{kFontDialogFlags});
+    EXPECT_EQ(kFontDialogFlags, 259);
     EXPECT_EQ(window.texts[QStringLiteral("Combo3")], QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(window.family("Text1"), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(window.family("Text2"), QStringLiteral("DejaVu Sans"));

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace marvolen {
+namespace viewer {
 
 namespace {
 
@@ -64,13 +64,6 @@ const char kEnglishChoice[] = "English";
 const char kChineseTitlePrefix[] = "Ovadex_企业版R_";
 const char kEnglishTitlePrefix[] = "Ovadex_Pro_R_";
 
-// Str() of the old runtime: the sign's place holds a blank for a number that is not negative.
-QString runtimeStr(qint64 value)
-{
-    const QString digits = QString::number(value);
-    return value < 0 ? digits : QLatin1Char(' ') + digits;
-}
-
 } // namespace
 
 QString LanguageRow::text(Language language) const
@@ -123,11 +116,6 @@ QString windowCaption(const QString &prefix, const QString &databaseName)
     return prefix + databaseName;
 }
 
-QString positionText(qint64 position, qint64 recordCount)
-{
-    return runtimeStr(position) + QLatin1Char('/') + runtimeStr(recordCount);
-}
-
 void applyLanguageTexts(LanguageTarget &target, Language language)
 {
     for (const LanguageRow &row : kLanguageTable) {
@@ -168,4 +156,4 @@ std::optional<Language> ApplyLanguage(LanguageTarget &target)
     return applied;
 }
 
-} // namespace marvolen
+} // namespace viewer

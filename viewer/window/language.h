@@ -1,7 +1,8 @@
 #pragma once
 
 // The interface language of the library window: the table of every caption, tooltip and edit text that the
-// language box rewrites, the window title, and the position text that shares the language box.
+// language box rewrites, and the window title. The language box also shows the position of the picture
+// (library/positiontext.h); a position text in it is no language and changes nothing.
 
 #include <QString>
 #include <QStringList>
@@ -9,7 +10,7 @@
 #include <optional>
 #include <span>
 
-namespace marvolen {
+namespace viewer {
 
 enum class Language { Chinese, English };
 
@@ -50,10 +51,6 @@ QString titlePrefix(Language language);
 // The window caption: the prefix followed directly by the open library's full path (empty when none).
 QString windowCaption(const QString &titlePrefix, const QString &databaseName);
 
-// The position of the shown picture and the record count as the old runtime's Str() wrote them, a blank
-// before each number that is not negative, joined by "/": " 3/ 12".
-QString positionText(qint64 position, qint64 recordCount);
-
 // What the language switch needs of the main window. The window implements it over its controls; setting
 // an edit text must raise the combo box's change handler as a user's typing would.
 class LanguageTarget
@@ -81,4 +78,4 @@ void applyLanguageTexts(LanguageTarget &target, Language language);
 // while the texts are written. Returns the language applied, if any.
 std::optional<Language> ApplyLanguage(LanguageTarget &target);
 
-} // namespace marvolen
+} // namespace viewer

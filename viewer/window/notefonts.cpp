@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace marvolen {
+namespace viewer {
 
 namespace {
 
@@ -75,15 +75,14 @@ std::optional<double> noteFontSizeFromText(const QString &text)
         return std::nullopt;
     bool ok = false;
     const double points = QLocale::c().toDouble(match.capturedView(1), &ok);
-    if (!ok || !std::isfinite(points) || points < MinNoteFontSizePoints || points > MaxNoteFontSizePoints)
+    if (!ok || !std::isfinite(points) || points < kMinNoteFontSizePoints || points > kMaxNoteFontSizePoints)
         return std::nullopt;
     return points;
 }
 
 bool chooseNoteFont(NoteFontTarget &target)
 {
-    target.setDialogCancelError(true);  // a failure here is skipped
-    const std::optional<QString> family = target.showFontDialog(FontDialogFlags);
+    const std::optional<QString> family = target.showFontDialog(kFontDialogFlags);
     if (!family)
         return false;
     if (!target.setText(control(kNameBox), *family))
@@ -153,9 +152,9 @@ QString helpMessageTitle()
 
 std::optional<QString> helpFailureMessage(int shellResult)
 {
-    if (shellResult > ShellLastError)
+    if (shellResult > kShellLastError)
         return std::nullopt;
-    const QString reason = shellResult == ShellFileNotFound
+    const QString reason = shellResult == kShellFileNotFound
                                ? QStringLiteral("readme.pdf帮助文件没有找到。")
                                : QStringLiteral("请安装Acorbat Reader 4.0软件，它是*.pdf文件阅读器。");
     // Line feed before carriage return, twice: the message box shows the two line breaks.
@@ -172,4 +171,4 @@ bool openHelpFile(HelpTarget &target)
     return true;
 }
 
-} // namespace marvolen
+} // namespace viewer

@@ -8,15 +8,15 @@
 
 #include <optional>
 
-namespace marvolen {
+namespace viewer {
 
 // Common-dialog flags of the font dialog: screen and printer fonts (3) with the effects options (256).
-inline constexpr int FontDialogFlags = 259;
+inline constexpr int kFontDialogFlags = 259;
 
 // The sizes a notes box takes. Below one point the text cannot be read; the upper bound is the largest
 // font size the old runtime's controls took.
-inline constexpr double MinNoteFontSizePoints = 1.0;
-inline constexpr double MaxNoteFontSizePoints = 2160.0;
+inline constexpr double kMinNoteFontSizePoints = 1.0;
+inline constexpr double kMaxNoteFontSizePoints = 2160.0;
 
 // The items of the size box's list: "9" to "12", then "14" to "40" in steps of 2.
 QStringList noteFontSizeChoices();
@@ -32,7 +32,7 @@ bool isAcceptedNoteFontName(const QString &name);
 
 // Reads the size box's text as a number of points. Taken: a decimal number in the C locale with optional
 // blanks around it, an optional sign, a fraction and an exponent ("12", " 10.5 ", "1e1"), when its value
-// lies between MinNoteFontSizePoints and MaxNoteFontSizePoints. Refused (nothing): an empty text, words
+// lies between kMinNoteFontSizePoints and kMaxNoteFontSizePoints. Refused (nothing): an empty text, words
 // ("字大小", "Fontsize"), ranges ("10-12"), a decimal comma, numbers with trailing text, non-finite,
 // zero, negative or too large values. A refused text leaves the font alone without a message.
 std::optional<double> noteFontSizeFromText(const QString &text);
@@ -51,9 +51,8 @@ public:
     virtual bool setFontName(const QString &control, const QString &family) = 0;
     virtual bool setFontSize(const QString &control, double points) = 0;
 
-    // The common dialog: cancel-error setting and the font dialog. The dialog answers the chosen family,
-    // or nothing when it was cancelled or failed.
-    virtual bool setDialogCancelError(bool cancelError) = 0;
+    // The font dialog with the given common-dialog flags: the chosen family, or nothing when it was
+    // cancelled or failed (a cancel is always a failure the handler sees).
     virtual std::optional<QString> showFontDialog(int flags) = 0;
     virtual bool makeProgramFolderCurrent() = 0;
 };
@@ -70,9 +69,9 @@ void applyNoteFontName(NoteFontTarget &target);
 // Combo3_Click: an accepted name becomes the font of Text2; an empty text is not replaced here.
 void pickNoteFontName(NoteFontTarget &target);
 
-// Shell-open results, as the Windows shell gave them: above ShellLastError is success.
-inline constexpr int ShellFileNotFound = 2;
-inline constexpr int ShellLastError = 32;
+// Shell-open results, as the Windows shell gave them: above kShellLastError is success.
+inline constexpr int kShellFileNotFound = 2;
+inline constexpr int kShellLastError = 32;
 
 QString helpFileName();  // "readme.pdf"
 QString helpFilePath(const QString &programFolder);
@@ -95,4 +94,4 @@ public:
 // the shell took the file.
 bool openHelpFile(HelpTarget &target);
 
-} // namespace marvolen
+} // namespace viewer
