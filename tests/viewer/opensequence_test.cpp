@@ -1,0 +1,183 @@
+// The open sequence on libraries made by the Jet writer: each password road, the unreadable files, the
+// first record's notes and picture written out and shown.
+#include "library/opensequence.h"
+#include "platform/jet/datacontrol.h"
+#include "tools/jetwriter/jetwriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace jetwriter;
+
+namespace {
+
+struct LibrarySpec
+{
+    QString databasePassword;
+    QVariant rootLink; // invalid: Null
+    QList<QByteArray> pictures;
+    bool nullNotes = false;
+};
+
+bool writeLibrary(const QString &path, const LibrarySpec &spec)
+{
+    TableData pictures{{QStringLiteral("picdata"),
+                        {Column::int32(QStringLiteral("standby1")), Column::int32(QStringLiteral("picindex")),
+                         Column::ole(QStringLiteral("picfile")), Column::ole(QStringLiteral("richtext")),
+                         Column::text(QStringLiteral("picsay1"), 255), Column::text(QStringLiteral("picsay2"), 255),
+                         Column::text(QStringLiteral("picroad"), 255)}},
+                       {}};
+    int position = 1;
+    for (const QByteArray &bytes : spec.pictures) {
+        const Value notes = spec.nullNotes ? Value::null() : Value(QByteArray("{\\rtf1 notes ") + QByteArray::number(position) + "}");
+        pictures.rows.append({position, position * 10, bytes, notes, "say1", "say2", "name"});
+        ++position;
+    }
+    const Value link = spec.rootLink.isValid() ? Value(spec.rootLink.toString()) : Value::null();
+    TableData nodes{{QStringLiteral("nodedata"),
+                     {Column::text(QStringLiteral("nodekey"), 50), Column::text(QStringLiteral("nodetext"), 50),
+                      Column::int32(QStringLiteral("nodesort")), Column::text(QStringLiteral("keyindex"), 50),
+                      Column::text(QStringLiteral("nodeparent"), 50), Column::text(QStringLiteral("nodeopen"), 1),
+                      Column::int32(QStringLiteral("picindex1")), Column::text(QStringLiteral("link"), 255),
+                      Column::ole(QStringLiteral("afile"))}},
+                    {{"1_", "root", 1, "", "", "1", 10, link, Value::null()}}};
+    WriterOptions options;
+    options.password = spec.databasePassword;
+    return writeDatabase(path, options, {pictures, nodes});
+}
+
+class RecordingHost : public library::OpenSequenceHost
+{
+public:
+    void reportUnreadableLibrary() override { calls << QStringLiteral("unreadable"); }
+    void libraryConnected(const QString &name) override { calls << QStringLiteral("connected ") + name; }
+    bool askLibraryPassword(const QString &rootLink) override
+    {
+        calls << QStringLiteral("prompt ") + rootLink;
+        return answerPrompt;
+    }
+    void buildCatalogueTree() override { calls << QStringLiteral("tree"); }
+    void drain(int) override {}
+    void showNotes(const QString &path) override
+    {
+        calls << QStringLiteral("notes");
+        notes = path.isEmpty() ? QByteArray() : readAll(path);
+    }
+    void showPicture(const QString &path) override
+    {
+        calls << QStringLiteral("picture");
+        picture = readAll(path);
+    }
+    void showPosition(const QString &text) override { calls << QStringLiteral("position") + text; }
+
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    bool answerPrompt = true;
+    QStringList calls;
+    QByteArray notes;
+    QByteArray picture;
+};
+
+struct OpenCase
+{
+    const char *name;
+    const char *databasePassword;
+    const char *rootLink; // nullptr: Null
+    bool answer;
+    library::OpenOutcome outcome;
+    bool prompted;
+};
+
+class OpenSequenceTest : public testing::TestWithParam<OpenCase>
+{
+protected:
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
+    library::OpenFiles files() const { return {path("RichTemp2"), path("PicTemp1")}; }
+};
+
+} // namespace
+
+TEST_P(OpenSequenceTest, PasswordRoads)
+{
+    const OpenCase &c = GetParam();
+    LibrarySpec spec;
+    spec.databasePassword = QString::fromUtf8(c.databasePassword);
+    spec.rootLink = c.rootLink ? QVariant(QString::fromUtf8(c.rootLink)) : QVariant();
+    spec.pictures = {QByteArray("first picture"), QByteArray("second")};
+    ASSERT_TRUE(writeLibrary(path("lib.pmt"), spec));
+
+    jet::DataControl data;
+    RecordingHost host;
+    host.answerPrompt = c.answer;
+    const library::OpenOutcome outcome = library::openPictureLibrary(data, path("lib.pmt"), files(), host);
+    EXPECT_EQ(outcome, c.outcome);
+    EXPECT_EQ(host.calls.filter(QStringLiteral("prompt")).size(), c.prompted ? 1 : 0) << host.calls.join(u'|').toStdString();
+    if (c.outcome == library::OpenOutcome::Opened) {
+        EXPECT_EQ(host.calls.first(), QStringLiteral("connected ") + path("lib.pmt"));
+        EXPECT_EQ(host.calls.last(), QStringLiteral("position 1/ 2"));
+        EXPECT_EQ(host.picture, QByteArray("first picture"));
+        EXPECT_EQ(host.notes, QByteArray("{\\rtf1 notes 1}"));
+        EXPECT_EQ(data.recordSource(), QStringLiteral("picdata"));
+    }
+}
+
+const OpenCase kOpenCases[] = {
+    {"FirstPasswordDefaultLibraryPassword", "47385302", "7395#8956#959933", true, library::OpenOutcome::Opened, false},
+    {"FirstPasswordWithLibraryPassword", "47385302", "tessan", true, library::OpenOutcome::Opened, true},
+    {"FirstPasswordNullRootLink", "47385302", nullptr, true, library::OpenOutcome::Opened, true},
+    {"PromptCancelled", "47385302", "tessan", false, library::OpenOutcome::PasswordCancelled, true},
+    {"SecondPasswordAsksNothing", "83574730", "tessan", true, library::OpenOutcome::Opened, false},
+    {"UnprotectedFileOpensWithTheFirst", "", "tessan", true, library::OpenOutcome::Opened, true},
+    {"OtherPasswordIsUnreadable", "secret", "7395", true, library::OpenOutcome::Unreadable, false},
+};
+INSTANTIATE_TEST_SUITE_P(Roads, OpenSequenceTest, testing::ValuesIn(kOpenCases),
+                         [](const testing::TestParamInfo<OpenCase> &i) { return std::string(i.param.name); });
+
+TEST(OpenSequence, NotALibraryAndAnEmptyPictureTableAreUnreadable)
+{
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.pmt")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'x'));
+    junk.close();
+    LibrarySpec empty;
+    empty.databasePassword = QStringLiteral("47385302");
+    empty.rootLink = QStringLiteral("7395");
+    ASSERT_TRUE(writeLibrary(dir.filePath(QStringLiteral("empty.pmt")), empty));
+
+    for (const QString name : {QStringLiteral("junk.pmt"), QStringLiteral("empty.pmt"), QStringLiteral("missing.pmt")}) {
+        jet::DataControl data;
+        RecordingHost host;
+        const auto outcome = library::openPictureLibrary(
+            data, dir.filePath(name), {dir.filePath(QStringLiteral("n")), dir.filePath(QStringLiteral("p"))}, host);
+        EXPECT_EQ(outcome, library::OpenOutcome::Unreadable) << name.toStdString();
+        EXPECT_EQ(host.calls, QStringList{QStringLiteral("unreadable")});
+        EXPECT_TRUE(data.databaseName().isEmpty()) << "an unreadable file must not count as an open library";
+    }
+}
+
+TEST(OpenSequence, NullNotesEmptyTheBoxAndWriteNoNotesFile)
+{
+    QTemporaryDir dir;
+    LibrarySpec spec;
+    spec.databasePassword = QStringLiteral("83574730");
+    spec.pictures = {QByteArray("p")};
+    spec.nullNotes = true;
+    ASSERT_TRUE(writeLibrary(dir.filePath(QStringLiteral("lib.pmt")), spec));
+    jet::DataControl data;
+    RecordingHost host;
+    const library::OpenFiles files{dir.filePath(QStringLiteral("RichTemp2")), dir.filePath(QStringLiteral("PicTemp1"))};
+    ASSERT_EQ(library::openPictureLibrary(data, dir.filePath(QStringLiteral("lib.pmt")), files, host),
+              library::OpenOutcome::Opened);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("notes")));
+    EXPECT_TRUE(host.notes.isEmpty());
+    EXPECT_FALSE(QFile::exists(files.notesPath));
+    EXPECT_EQ(host.picture, QByteArray("p"));
+}
