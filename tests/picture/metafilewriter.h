@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 // Writes small Windows metafiles for the tests: filled rectangles on a known canvas.
@@ -54,14 +55,15 @@ inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& par
         put16(out, p);
 }
 
-// A WMF whose window is extent (origin 0,0) and which fills each rectangle without outline.
-// With unitsPerInch > 0 it gets a placeable header whose bounding box is the extent.
-inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch)
+// A WMF whose window is extent at origin and which fills each rectangle without outline.
+// A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
+// whose bounding box is the size of the window.
+inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {})
 {
     using namespace wmfrec;
     QByteArray records;
     wmfRecord(records, kSetMapMode, {kAnisotropic});
-    wmfRecord(records, kSetWindowOrg, {0, 0});
+    wmfRecord(records, kSetWindowOrg, {origin.y(), origin.x()});
     wmfRecord(records, kSetWindowExt, {extent.height(), extent.width()});
     wmfRecord(records, kCreatePenIndirect, {kNullPen, 0, 0, 0, 0});
     wmfRecord(records, kSelectObject, {0});
@@ -82,8 +84,8 @@ inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int un
         put16(placeable, 0);
         put16(placeable, 0);
         put16(placeable, 0);
-        put16(placeable, extent.width());
-        put16(placeable, extent.height());
+        put16(placeable, std::abs(extent.width()));
+        put16(placeable, std::abs(extent.height()));
         put16(placeable, unitsPerInch);
         put32(placeable, 0);
         uint16_t checksum = 0;

@@ -181,6 +181,20 @@ QByteArray emf()
     return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), halves(QSize(96, 48)));
 }
 
+// Metafiles whose drawing covers only the top-left quarter of their frame: the margins
+// must stay, not be cut away by a renderer that measures what is drawn.
+const Picture kQuarterMetafiles[] = {
+    {"placeable_wmf", [] { return metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 360), Qt::red}}, 1440); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"standard_wmf", [] { return metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 360), Qt::red}}, 0); },
+     Format::Wmf, QSize(96, 48), 8},
+    // y axis pointing up: the window starts at the top (y = 720) and runs down to 0.
+    {"y_up_wmf", [] { return metafilewriter::wmf(QSize(1440, -720), {{QRect(0, 360, 720, 360), Qt::red}}, 1440, QPoint(0, 720)); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"emf", [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), {{QRect(0, 0, 48, 24), Qt::red}}); },
+     Format::Emf, QSize(96, 48), 8},
+};
+
 const Picture kMetafiles[] = {
     {"placeable_wmf", placeableWmf, Format::Wmf, QSize(96, 48), 8},
     {"standard_wmf", standardWmf, Format::Wmf, QSize(80, 40), 8},
@@ -223,7 +237,7 @@ TEST_P(PictureDecode, LoadsFromFileWhateverItsName)
     const Picture& p = GetParam();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    for (const QString name : {QStringLiteral("PicTemp"), QStringLiteral("picture.txt")}) {
+    for (const QString& name : {QStringLiteral("PicTemp"), QStringLiteral("picture.txt")}) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(p.make());
@@ -234,6 +248,25 @@ TEST_P(PictureDecode, LoadsFromFileWhateverItsName)
         EXPECT_EQ(result.image.size(), p.size);
     }
 }
+
+class MetafileFrame : public ::testing::TestWithParam<Picture>
+{
+};
+
+TEST_P(MetafileFrame, KeepsTheMarginsOfTheDrawing)
+{
+    const Picture& p = GetParam();
+    const pictureio::Result result = pictureio::decode(p.make());
+    ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+    ASSERT_EQ(result.image.size(), p.size);
+    const QImage& image = result.image;
+    EXPECT_PRED3(near, image.pixelColor(image.width() / 4, image.height() / 4), QColor(Qt::red), p.tolerance);
+    EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() / 4).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() / 4, image.height() * 3 / 4).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(image.width() * 3 / 4, image.height() * 3 / 4).alpha(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Metafile, MetafileFrame, ::testing::ValuesIn(kQuarterMetafiles), pictureName);
 
 INSTANTIATE_TEST_SUITE_P(Raster, PictureDecode, ::testing::ValuesIn(kPictures), pictureName);
 INSTANTIATE_TEST_SUITE_P(Metafile, PictureDecode, ::testing::ValuesIn(kMetafiles), pictureName);

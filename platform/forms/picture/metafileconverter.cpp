@@ -8,7 +8,11 @@
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <cstdlib>
 
 namespace pictureio::detail {
@@ -44,7 +48,59 @@ SvgConversion unpack(const IsolatedResult& isolated)
     return conversion;
 }
 
-bool wmfToSvg(QByteArray bytes, QSize targetSize, QByteArray* output, QByteArray* error)
+// libwmf's device space is in points. Its scan measures only what is drawn, so a picture
+// whose drawing leaves margins would be stretched to fill the frame; the frame is rather
+// the metafile's window (or, without one, the placeable bounding box) taken through
+// libwmf's own mapping: device = (logical - window origin) x point size of a unit.
+std::optional<wmfD_Rect> wmfDeviceFrame(const WmfMapping& m)
+{
+    constexpr double kPointsPerInch = 72.0;
+    constexpr double kDefaultViewport = 1024.0;  // libwmf's viewport when the file sets none
+    enum { Text = 1, LoMetric, HiMetric, LoEnglish, HiEnglish, Twips, Isotropic, Anisotropic };
+
+    QRectF logical;
+    if (m.hasWindowExtent)
+        logical = QRectF(m.windowOrigin, QSizeF(m.windowExtent));
+    else if (!m.placeableBox.isNull())
+        logical = QRectF(m.placeableBox.topLeft(), QSizeF(m.placeableBox.size()));
+    else
+        return std::nullopt;
+
+    double unitX = 1.0;
+    double unitY = 1.0;
+    switch (m.mapMode) {
+    case 0: unitX = unitY = m.unitsPerInch ? kPointsPerInch / m.unitsPerInch : 1.0; break;
+    case Text: break;
+    case LoMetric: unitX = unitY = kPointsPerInch / 254.0; break;
+    case HiMetric: unitX = unitY = kPointsPerInch / 2540.0; break;
+    case LoEnglish: unitX = unitY = kPointsPerInch / 100.0; break;
+    case HiEnglish: unitX = unitY = kPointsPerInch / 1000.0; break;
+    case Twips: unitX = unitY = kPointsPerInch / 1440.0; break;
+    case Isotropic:
+    case Anisotropic:
+        if (!m.hasWindowExtent)
+            return std::nullopt;
+        unitX = (m.hasViewportExtent ? m.viewportExtent.width() : kDefaultViewport) / m.windowExtent.width();
+        unitY = (m.hasViewportExtent ? m.viewportExtent.height() : kDefaultViewport) / m.windowExtent.height();
+        break;
+    default:
+        return std::nullopt;
+    }
+    const double x1 = (logical.left() - m.windowOrigin.x()) * unitX;
+    const double x2 = (logical.left() + logical.width() - m.windowOrigin.x()) * unitX;
+    const double y1 = (logical.top() - m.windowOrigin.y()) * unitY;
+    const double y2 = (logical.top() + logical.height() - m.windowOrigin.y()) * unitY;
+    wmfD_Rect frame;
+    frame.TL.x = float(std::min(x1, x2));
+    frame.BR.x = float(std::max(x1, x2));
+    frame.TL.y = float(std::min(y1, y2));
+    frame.BR.y = float(std::max(y1, y2));
+    if (frame.BR.x - frame.TL.x <= 0 || frame.BR.y - frame.TL.y <= 0)
+        return std::nullopt;
+    return frame;
+}
+
+bool wmfToSvg(QByteArray bytes, const WmfMapping& mapping, QSize targetSize, QByteArray* output, QByteArray* error)
 {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
@@ -77,7 +133,7 @@ bool wmfToSvg(QByteArray bytes, QSize targetSize, QByteArray* output, QByteArray
     wmf_svg_t* device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
     device->Description = const_cast<char*>("");
-    device->bbox = bbox;
+    device->bbox = wmfDeviceFrame(mapping).value_or(bbox);
     device->width = unsigned(targetSize.width());
     device->height = unsigned(targetSize.height());
     // Pictures inside the metafile go into the SVG as data; otherwise libwmf writes PNG files.
@@ -122,10 +178,10 @@ bool emfToSvg(QByteArray bytes, QSize targetSize, QByteArray* output, QByteArray
 
 }  // namespace
 
-SvgConversion convertWmfToSvg(const QByteArray& bytes, QSize targetSize)
+SvgConversion convertWmfToSvg(const QByteArray& bytes, const WmfMapping& mapping, QSize targetSize)
 {
     return unpack(runIsolated([&](QByteArray* output, QByteArray* error) {
-        return wmfToSvg(bytes, targetSize, output, error);
+        return wmfToSvg(bytes, mapping, targetSize, output, error);
     }, kConverterTimeoutMs, kMaxSvgBytes));
 }
 

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include "platform/forms/picture/metafileheader.h"
+
 namespace pictureio::detail {
 
 struct SvgConversion {
@@ -15,7 +17,7 @@ struct SvgConversion {
 
 // Both run the C converter in a child process (see runIsolated) on the caller's bytes,
 // which the caller has already checked with inspectWmf / inspectEmf.
-SvgConversion convertWmfToSvg(const QByteArray& bytes, QSize targetSize);
+SvgConversion convertWmfToSvg(const QByteArray& bytes, const WmfMapping& mapping, QSize targetSize);
 SvgConversion convertEmfToSvg(const QByteArray& bytes, QSize targetSize);
 
 }  // namespace pictureio::detail

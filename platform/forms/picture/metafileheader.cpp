@@ -38,7 +38,11 @@ constexpr qsizetype kRecordFunction = 4;
 constexpr qsizetype kRecordParams = 6;
 constexpr uint32_t kMinRecordWords = 3;
 constexpr uint16_t kMetaEof = 0x0000;
-constexpr uint16_t kMetaSetWindowExt = 0x020C;  // parameters: y extent, then x extent
+// Mapping records; their parameters come y first, then x.
+constexpr uint16_t kMetaSetMapMode = 0x0103;
+constexpr uint16_t kMetaSetWindowOrg = 0x020B;
+constexpr uint16_t kMetaSetWindowExt = 0x020C;
+constexpr uint16_t kMetaSetViewportExt = 0x020E;
 
 // A standard metafile carries no physical size; its window extent is taken in twips,
 // the usual logical unit of metafiles made for a 1440-per-inch mapping.
@@ -109,6 +113,7 @@ MetafileLayout inspectWmf(const QByteArray& bytes)
     const ByteReader in(bytes);
     qsizetype start = 0;
     QSize placeableSize;
+    WmfMapping mapping;
     if (isPlaceableWmf(bytes)) {
         if (!in.has(0, wmf::kPlaceableHeaderBytes))
             return refuse(QStringLiteral("placeable metafile header truncated: %1 bytes").arg(bytes.size()));
@@ -121,6 +126,9 @@ MetafileLayout inspectWmf(const QByteArray& bytes)
         if (placeableSize.isEmpty())
             return refuse(QStringLiteral("placeable metafile bounding box %1 x %2 units at %3 per inch is empty")
                               .arg(width).arg(height).arg(unitsPerInch));
+        mapping.placeableBox = QRect(QPoint(in.i16(wmf::kPlaceableLeft), in.i16(wmf::kPlaceableTop)),
+                                     QPoint(in.i16(wmf::kPlaceableRight) - 1, in.i16(wmf::kPlaceableBottom) - 1));
+        mapping.unitsPerInch = unitsPerInch;
         start = wmf::kPlaceableHeaderBytes;
     }
 
@@ -128,7 +136,7 @@ MetafileLayout inspectWmf(const QByteArray& bytes)
     if (!isStandardWmf(afterPlaceable))
         return refuse(QStringLiteral("no metafile header at offset %1").arg(start));
 
-    QSize windowExtent;
+    bool windowOriginSet = false;
     qsizetype offset = start + wmf::kHeaderBytes;
     for (;;) {
         if (!in.has(offset, wmf::kRecordParams))
@@ -141,19 +149,35 @@ MetafileLayout inspectWmf(const QByteArray& bytes)
                               .arg(function, 4, 16, QLatin1Char('0')).arg(offset).arg(recordBytes).arg(bytes.size() - offset));
         if (function == wmf::kMetaEof)
             break;
-        if (function == wmf::kMetaSetWindowExt && recordBytes >= wmf::kRecordParams + 4 && !windowExtent.isValid())
-            windowExtent = QSize(in.i16(offset + wmf::kRecordParams + 2), in.i16(offset + wmf::kRecordParams));
+        // The first mapping wins: later ones are usually nested pictures between SaveDC and RestoreDC.
+        const qsizetype params = offset + wmf::kRecordParams;
+        const bool hasPair = recordBytes >= wmf::kRecordParams + 4;
+        const QPoint pair(in.i16(params + 2), in.i16(params));
+        if (function == wmf::kMetaSetMapMode && recordBytes >= wmf::kRecordParams + 2 && mapping.mapMode == 0)
+            mapping.mapMode = in.u16(params);
+        else if (function == wmf::kMetaSetWindowOrg && hasPair && !windowOriginSet) {
+            mapping.windowOrigin = pair;
+            windowOriginSet = true;
+        } else if (function == wmf::kMetaSetWindowExt && hasPair && !mapping.hasWindowExtent && pair.x() && pair.y()) {
+            mapping.windowExtent = QSize(pair.x(), pair.y());
+            mapping.hasWindowExtent = true;
+        } else if (function == wmf::kMetaSetViewportExt && hasPair && !mapping.hasViewportExtent && pair.x() && pair.y()) {
+            mapping.viewportExtent = QSize(pair.x(), pair.y());
+            mapping.hasViewportExtent = true;
+        }
         offset += recordBytes;
     }
 
+    const QSize windowExtent = mapping.windowExtent;
     MetafileLayout layout;
     layout.isValid = true;
+    layout.wmfMapping = mapping;
     if (placeableSize.isValid())
         layout.pixelSize = placeableSize;
-    else if (windowExtent.isValid())
+    else if (mapping.hasWindowExtent)
         layout.pixelSize = QSize(toPixels(windowExtent.width(), wmf::kStandardUnitsPerInch),
                                  toPixels(windowExtent.height(), wmf::kStandardUnitsPerInch));
-    if (layout.pixelSize.isValid() && layout.pixelSize.isEmpty())
+    if (!placeableSize.isValid() && mapping.hasWindowExtent && layout.pixelSize.isEmpty())
         return refuse(QStringLiteral("metafile window extent %1 x %2 is empty")
                           .arg(windowExtent.width()).arg(windowExtent.height()));
     return layout;

@@ -3,6 +3,7 @@
 #include "platform/forms/picture/metafileheader.h"
 #include "platform/forms/picture/metafileconverter.h"
 #include "platform/forms/picture/rasterdecoder.h"
+#include "platform/forms/picture/wmfsvgfixup.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -44,7 +45,7 @@ Result decodeMetafile(const QByteArray& bytes, Format format)
     }
 
     const detail::SvgConversion svg = format == Format::Wmf
-        ? detail::convertWmfToSvg(bytes, layout.pixelSize)
+        ? detail::convertWmfToSvg(bytes, layout.wmfMapping, layout.pixelSize)
         : detail::convertEmfToSvg(bytes, layout.pixelSize);
     if (!svg.isOk)
         return failure(Error::InvalidData, format,
@@ -59,7 +60,7 @@ Result decodeMetafile(const QByteArray& bytes, Format format)
             return checked;
     }
 
-    QSvgRenderer renderer(svg.svg);
+    QSvgRenderer renderer(format == Format::Wmf ? detail::fixLibwmfSvg(svg.svg) : svg.svg);
     if (!renderer.isValid())
         return failure(Error::InvalidData, format,
                        QStringLiteral("%1 gave a drawing Qt SVG cannot read").arg(formatName(format)));
