@@ -39,6 +39,11 @@ LongValueReader::LongValueReader(PageChannel &channel, quint32 rowPage, const Fi
     m_size = sizeAndKind & kLongValueSizeMask;
     m_row = quint8(definition[4]);
     m_page = readU24(definition + 5);
+    // No value can hold more bytes than the file; this bounds what callers allocate.
+    if (m_size > quint64(channel.fileSize())) {
+        throwCorrupt(QStringLiteral("expected a long value of at most the file's %1 bytes, found %2, at page %3 offset %4")
+                         .arg(channel.fileSize()).arg(m_size).arg(rowPage).arg(slice.offset));
+    }
 
     if (m_kind == kLongValueInline) {
         const int available = slice.length - kLongValueDefinitionBytes;

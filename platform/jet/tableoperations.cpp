@@ -38,7 +38,7 @@ bool valuesEqual(const Value &a, const Value &b)
 
 } // namespace
 
-bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path)
+bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path, const ExportPieceObserver &onPiece)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -56,6 +56,8 @@ bool ExportBlobToFile(DataControl &control, const QString &field, const QString 
         // the rest and fails to load, rather than holding stale bytes.
         if (read != piece || file.write(buffer.data(), read) != read)
             return false;
+        if (onPiece)
+            onPiece(offset, read);
     }
     return file.flush();
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace jet {
 
 class DataControl;
@@ -13,8 +15,11 @@ constexpr qint64 kExportChunkBytes = 16384;
 
 // Writes the current record's long field to a new file at path, piece by
 // piece; a Null or empty field gives an empty file. Returns whether the file
-// holds the whole field (callers of the old program ignored it).
-bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path);
+// holds the whole field (callers of the old program ignored it). onPiece, when
+// given, sees each piece as it is written.
+using ExportPieceObserver = std::function<void(qint64 offset, qint64 length)>;
+bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path,
+                      const ExportPieceObserver &onPiece = {});
 
 // Reopens the same database with another table as the record source and
 // stands on its first record, with the record count complete.

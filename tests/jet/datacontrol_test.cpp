@@ -1,0 +1,171 @@
+// The data control as the programs use it: connect strings, moves and the
+// record count, bound controls, switching tables and scanning for a record.
+
+#include "platform/jet/datacontrol.h"
+#include "platform/jet/tableoperations.h"
+#include "tests/jet/jettestsupport.h"
+#include "tools/jetwriter/libraryschema.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ConnectCase
+{
+    const char *connect;
+    const char *password;
+};
+
+const ConnectCase kConnects[] = {
+    {";pwd=47385302", "47385302"}, {";PWD=83574730", "83574730"}, {"ODBC;Pwd=a b;uid=x", "a b"},
+    {";pwd=", ""},                 {"", ""},                      {";pwd=x=y", "x=y"},
+};
+
+class JetConnect : public ::testing::TestWithParam<ConnectCase>
+{
+};
+
+TEST_P(JetConnect, FindsThePassword)
+{
+    EXPECT_EQ(jet::DataControl::passwordFromConnect(QString::fromUtf8(GetParam().connect)), QString::fromUtf8(GetParam().password));
+}
+
+INSTANTIATE_TEST_SUITE_P(Strings, JetConnect, ::testing::ValuesIn(kConnects));
+
+jetwriter::Row rowFor(const jetwriter::TableSchema &schema, const std::map<QString, jetwriter::Value> &values)
+{
+    jetwriter::Row row;
+    for (const auto &column : schema.columns) {
+        const auto it = values.find(column.name);
+        row << (it == values.end() ? jetwriter::Value() : it->second);
+    }
+    return row;
+}
+
+class JetControl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        jetwriter::TableData pictures{jetwriter::picdataSchema(), {}};
+        for (int i = 1; i <= 3; ++i) {
+            pictures.rows << rowFor(pictures.schema, {{QStringLiteral("standby1"), i},
+                                                      {QStringLiteral("picindex"), 10 * i},
+                                                      {QStringLiteral("picroad"), QStringLiteral("图%1").arg(i)}});
+        }
+        jetwriter::TableData nodes{jetwriter::nodedataSchema(), {}};
+        nodes.rows << rowFor(nodes.schema, {{QStringLiteral("nodekey"), "1_"}, {QStringLiteral("link"), "7395#8956#959933"}});
+        nodes.rows << rowFor(nodes.schema, {{QStringLiteral("nodekey"), "2_"}, {QStringLiteral("picindex1"), 20}});
+        jetwriter::TableData empty{{QStringLiteral("emptytable"), {jetwriter::Column::int32(QStringLiteral("x"))}}, {}};
+        jetwriter::WriterOptions options;
+        options.password = QStringLiteral("47385302");
+        m_path = jettest::writeFixture(m_dir, QStringLiteral("library.pmt"), options, {pictures, nodes, empty});
+        m_control.setConnect(QStringLiteral(";pwd=47385302"));
+        m_control.setDatabaseName(m_path);
+        m_control.setRecordSource(QStringLiteral("picdata"));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_path;
+    jet::DataControl m_control;
+};
+
+TEST_F(JetControl, WrongPasswordFailsAndLeavesNoRecordset)
+{
+    m_control.setConnect(QStringLiteral(";pwd=83574730"));
+    EXPECT_FALSE(m_control.refresh());
+    EXPECT_TRUE(m_control.errorString().contains(QStringLiteral("password")));
+    EXPECT_FALSE(m_control.isRecordsetOpen());
+    EXPECT_EQ(m_control.recordCount(), 0);
+    EXPECT_FALSE(m_control.moveLast());
+
+    m_control.setConnect(QStringLiteral(";pwd=47385302"));
+    EXPECT_TRUE(m_control.refresh());
+}
+
+TEST_F(JetControl, MovesAndCountsLikeDao)
+{
+    ASSERT_TRUE(m_control.refresh());
+    EXPECT_EQ(m_control.absolutePosition(), 0);
+    EXPECT_EQ(m_control.recordCount(), 1); // only the records visited so far
+    ASSERT_TRUE(m_control.moveLast());
+    EXPECT_EQ(m_control.recordCount(), 3);
+    EXPECT_EQ(m_control.absolutePosition(), 2);
+    ASSERT_TRUE(m_control.moveFirst());
+    EXPECT_EQ(m_control.fieldValue(QStringLiteral("standby1")).toString(), QStringLiteral("1"));
+    ASSERT_TRUE(m_control.move(2));
+    EXPECT_EQ(m_control.fieldValue(QStringLiteral("picroad")).toString(), QStringLiteral("图3"));
+    EXPECT_FALSE(m_control.moveNext());
+    EXPECT_TRUE(m_control.isEof());
+    EXPECT_FALSE(m_control.hasCurrentRecord());
+    EXPECT_EQ(m_control.absolutePosition(), -1);
+    EXPECT_FALSE(m_control.moveNext());
+    EXPECT_TRUE(m_control.fieldValue(QStringLiteral("picroad")).isNull());
+    EXPECT_FALSE(m_control.move(7));
+    EXPECT_TRUE(m_control.isEof());
+    ASSERT_TRUE(m_control.move(1));
+    EXPECT_EQ(m_control.fieldValue(QStringLiteral("standby1")).toInteger(), 2);
+}
+
+TEST_F(JetControl, EmptyTableHasNoCurrentRecord)
+{
+    m_control.setRecordSource(QStringLiteral("emptytable"));
+    ASSERT_TRUE(m_control.refresh());
+    m_control.moveLast();
+    m_control.moveFirst();
+    EXPECT_EQ(m_control.recordCount(), 0);
+    EXPECT_TRUE(m_control.isEof());
+    EXPECT_TRUE(m_control.isBof());
+    EXPECT_FALSE(m_control.hasCurrentRecord());
+}
+
+TEST_F(JetControl, BoundControlsFollowTheCurrentRecord)
+{
+    QStringList road;
+    QStringList link;
+    int nameId = m_control.bind(QStringLiteral("picroad"), [&](const QString &text) { road << text; });
+    int linkId = m_control.bind(QStringLiteral("link"), [&](const QString &text, bool isNull) {
+        link << (isNull ? QStringLiteral("<null>") : text);
+    });
+    ASSERT_TRUE(m_control.refresh());
+    ASSERT_TRUE(m_control.moveNext());
+    EXPECT_EQ(road, (QStringList{"图1", "图2"}));
+    EXPECT_EQ(link, (QStringList{"<null>", "<null>"})); // picdata has no link field
+    EXPECT_TRUE(m_control.isBoundValueNull(linkId));
+
+    road.clear();
+    link.clear();
+    ASSERT_TRUE(jet::SwitchDataTable(m_control, QStringLiteral("nodedata")));
+    // refresh, moveLast, moveFirst: three repositions
+    EXPECT_EQ(road, (QStringList{"", "", ""}));
+    EXPECT_EQ(link, (QStringList{"7395#8956#959933", "<null>", "7395#8956#959933"}));
+    EXPECT_EQ(m_control.recordCount(), 2);
+    EXPECT_FALSE(m_control.isBoundValueNull(linkId));
+    EXPECT_TRUE(m_control.isBoundValueNull(nameId));
+
+    // Nothing shown in a bound control reaches the file.
+    const QByteArray before = jettest::readFile(m_path);
+    m_control.unbind(nameId);
+    ASSERT_TRUE(jet::SwitchDataTable(m_control, QStringLiteral("picdata")));
+    EXPECT_EQ(road.size(), 3);
+    EXPECT_EQ(jettest::readFile(m_path), before);
+}
+
+TEST_F(JetControl, ScanStopsOnTheMatchOrLeavesNoRecord)
+{
+    ASSERT_TRUE(jet::SwitchDataTable(m_control, QStringLiteral("nodedata")));
+    ASSERT_TRUE(jet::ScanForValue(m_control, QStringLiteral("nodekey"), jet::Value::fromText(QStringLiteral("2_"))));
+    const jet::Value wanted = m_control.fieldValue(QStringLiteral("picindex1"));
+    EXPECT_EQ(m_control.absolutePosition(), 1);
+
+    ASSERT_TRUE(jet::SwitchDataTable(m_control, QStringLiteral("picdata")));
+    ASSERT_TRUE(jet::ScanForValue(m_control, QStringLiteral("picindex"), wanted));
+    EXPECT_EQ(m_control.fieldValue(QStringLiteral("standby1")).toInteger(), 2);
+
+    EXPECT_FALSE(jet::ScanForValue(m_control, QStringLiteral("picindex"), jet::Value::fromInteger(jet::Value::Type::Long, 99)));
+    EXPECT_FALSE(m_control.hasCurrentRecord());
+    EXPECT_FALSE(jet::ScanForValue(m_control, QStringLiteral("picindex"), jet::Value()));
+    EXPECT_FALSE(jet::ScanForValue(m_control, QStringLiteral("nosuchfield"), wanted));
+}
+
+} // namespace
