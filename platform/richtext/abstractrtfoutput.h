@@ -8,6 +8,10 @@
 
 namespace richtext {
 
+// Set on a paragraph's block format when the document marks it as a list item (it came
+// with a \pntext or \listtext bullet). The bullet itself is no text of the paragraph.
+constexpr int kListItemProperty = QTextFormat::UserProperty + 1;
+
 // What the RTF reader produces, one call per piece, in document order.
 class AbstractRtfOutput
 {

@@ -102,10 +102,15 @@ const Table &textTable()
             r.m_pictureNibble = -1;
             r.setDestination(Destination::Picture);
         };
+        t["pntext"] = [](RtfReader &r, const Token &) {
+            r.m_paragraphIsListItem = true;
+            r.setDestination(Destination::Skip);
+        };
+        t["listtext"] = t["pntext"];
         t["object"] = [](RtfReader &r, const Token &) { r.setDestination(Destination::Object); };
         for (const char *word : {"info", "stylesheet", "header", "headerl", "headerr", "headerf",
                                  "footer", "footerl", "footerr", "footerf", "footnote", "annotation",
-                                 "atnid", "atnauthor", "fldinst", "nonshppict", "pntext", "listtext",
+                                 "atnid", "atnauthor", "fldinst", "nonshppict",
                                  "listtable", "listoverridetable", "revtbl", "rsidtbl", "generator",
                                  "themedata", "colorschememapping", "latentstyles", "datastore",
                                  "xmlnstbl", "pgdsctbl", "filetbl", "bkmkstart", "bkmkend", "template",

@@ -178,6 +178,8 @@ ReadResult RtfReader::read(const QByteArray &bytes)
         }
     }
     flushText();
+    if (m_paragraphIsListItem)
+        m_finalBlockFormat.setProperty(kListItemProperty, true);
     m_output->finish(m_finalBlockFormat);
     m_tokenizer = nullptr;
     return m_result;
@@ -405,7 +407,15 @@ void RtfReader::endParagraph()
         return;
     flushText();
     m_pendingCellTab = false;
-    m_output->endParagraph(state().blockFormat, state().charFormat);
+    m_output->endParagraph(paragraphFormat(), state().charFormat);
+}
+
+QTextBlockFormat RtfReader::paragraphFormat()
+{
+    QTextBlockFormat format = state().blockFormat;
+    if (std::exchange(m_paragraphIsListItem, false))
+        format.setProperty(kListItemProperty, true);
+    return format;
 }
 
 void RtfReader::startRowCell()
@@ -426,7 +436,7 @@ void RtfReader::endRow()
         return;
     flushText();
     m_pendingCellTab = false;
-    m_output->endParagraph(state().blockFormat, state().charFormat);
+    m_output->endParagraph(paragraphFormat(), state().charFormat);
 }
 
 void RtfReader::skipBinary(int64_t count)

@@ -79,6 +79,7 @@ public:
     int m_pictureNibble = -1;
 
     bool m_pendingCellTab = false;
+    bool m_paragraphIsListItem = false;
 
 private:
     void handleControlWord(const RtfTokenizer::Token &token);
@@ -93,6 +94,7 @@ private:
     void appendBytes(std::string_view bytes);
     void noteDamage(const QString &message);
     int effectiveCodePage() const;
+    QTextBlockFormat paragraphFormat();
 
     AbstractRtfOutput *m_output;
     ReadOptions m_options;

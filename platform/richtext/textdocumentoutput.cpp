@@ -29,7 +29,11 @@ void TextDocumentOutput::appendText(const QString &text, const QTextCharFormat &
 void TextDocumentOutput::endParagraph(const QTextBlockFormat &format, const QTextCharFormat &charFormat)
 {
     m_cursor.setBlockFormat(format);
-    m_cursor.insertBlock(format, charFormat);
+    applyListItem(format);
+    QTextBlockFormat next = format;
+    next.clearProperty(kListItemProperty);
+    next.setObjectIndex(-1);
+    m_cursor.insertBlock(next, charFormat);
 }
 
 void TextDocumentOutput::appendImage(const QImage &image, const QSizeF &sizePixels, const QTextCharFormat &format)
@@ -46,9 +50,23 @@ void TextDocumentOutput::appendImage(const QImage &image, const QSizeF &sizePixe
     m_cursor.insertImage(imageFormat);
 }
 
+void TextDocumentOutput::applyListItem(const QTextBlockFormat &format)
+{
+    if (!format.boolProperty(kListItemProperty)) {
+        m_list = nullptr;
+        return;
+    }
+    // Consecutive bulleted paragraphs form one list. A list adds no character positions.
+    if (m_list)
+        m_list->add(m_cursor.block());
+    else
+        m_list = m_cursor.createList(QTextListFormat::ListDisc);
+}
+
 void TextDocumentOutput::finish(const QTextBlockFormat &format)
 {
     m_cursor.setBlockFormat(format);
+    applyListItem(format);
     m_cursor.endEditBlock();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/richtext/abstractrtfoutput.h"
 
 #include <QTextCursor>
+#include <QTextList>
 
 class QTextDocument;
 
@@ -22,7 +23,10 @@ public:
 private:
     QTextDocument *m_document;
     QTextCursor m_cursor;
+    void applyListItem(const QTextBlockFormat &format);
+
     int m_imageCount = 0;
+    QTextList *m_list = nullptr;  // the list the previous paragraph belongs to
 };
 
 } // namespace richtext

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
+#include <QTextList>
 
 using namespace richtext;
 
@@ -148,6 +149,20 @@ TEST_F(RtfFormatTest, ParagraphFormatting)
     EXPECT_NE(second.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     EXPECT_TRUE(document.findBlockByNumber(2).blockFormat().alignment() & Qt::AlignRight);
     EXPECT_EQ(document.findBlockByNumber(3).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignJustify);
+}
+
+TEST_F(RtfFormatTest, BulletedParagraphsBecomeOneListWithoutText)
+{
+    const QByteArray rtf = R"({\rtf1{\pntext\f1\'B7\tab}{\*\pn\pnlvlblt\pnf1\pnindent0{\pntxtb\'B7}})"
+                           R"(\fi-720\li720 one\par{\pntext\f1\'B7\tab}two\par\pard three})";
+    QTextDocument document;
+    ASSERT_EQ(readRtf(rtf, &document).status, ReadStatus::Ok);
+    EXPECT_EQ(documentText(&document), QStringLiteral("one\ntwo\nthree"));
+    EXPECT_EQ(document.characterCount() - 1, 13);
+    QTextList *list = document.findBlockByNumber(0).textList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(document.findBlockByNumber(1).textList(), list);
+    EXPECT_EQ(document.findBlockByNumber(2).textList(), nullptr);
 }
 
 TEST_F(RtfFormatTest, PictureHasItsGivenSize)
