@@ -55,13 +55,16 @@ TEST_P(DamagedInputTest, FailsOrReadsPartly)
     const ReadResult result = readRtf(c.rtf, &document);
     EXPECT_EQ(result.status, c.status) << result.message.toStdString();
     EXPECT_TRUE(result.message.contains(QString::fromLatin1(c.messagePart))) << result.message.toStdString();
-    if (c.status == ReadStatus::Ok)
+    if (c.status == ReadStatus::Ok) {
         EXPECT_TRUE(result.message.isEmpty());
+    }
     const QString text = documentText(&document);
-    if (c.text && *c.text)
+    if (c.text && *c.text) {
         EXPECT_EQ(text, QString::fromUtf8(c.text));
-    if (c.status == ReadStatus::NotRtf)
+    }
+    if (c.status == ReadStatus::NotRtf) {
         EXPECT_TRUE(text.isEmpty());
+    }
     EXPECT_EQ(document.characterCount() - 1, text.size());
 }
 
@@ -101,8 +104,9 @@ TEST(DamagedInputRandom, SeededMutationsNeverBreakTheReader)
         const ReadResult result = readRtf(bytes, &document);
         const QString text = documentText(&document);
         ASSERT_EQ(document.characterCount() - 1, text.size()) << "round " << round;
-        if (result.status == ReadStatus::NotRtf)
+        if (result.status == ReadStatus::NotRtf) {
             ASSERT_TRUE(text.isEmpty());
+        }
     }
 }
 
