@@ -1,0 +1,37 @@
+#include "platform/forms/commondialog.h"
+
+#include "platform/forms/runtime.h"
+
+namespace forms {
+
+void CommonDialog::showOpen()
+{
+    OpenFileRequest request;
+    request.title = m_title;
+    request.fileName = m_fileName;
+    request.filter = m_filter;
+    request.filterIndex = m_filterIndex;
+    request.initialFolder = m_initDir;
+    const auto chosen = dialogs().openFile(request);
+    if (!chosen)
+        throw Cancelled();
+    m_fileName = *chosen;
+}
+
+void CommonDialog::showFont()
+{
+    const auto chosen = dialogs().chooseFont(m_font, m_flags);
+    if (!chosen)
+        throw Cancelled();
+    m_font = *chosen;
+}
+
+void CommonDialog::showColor()
+{
+    const auto chosen = dialogs().chooseColor(m_color);
+    if (!chosen)
+        throw Cancelled();
+    m_color = *chosen;
+}
+
+} // namespace forms

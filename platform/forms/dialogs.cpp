@@ -1,0 +1,184 @@
+#include "platform/forms/dialogs.h"
+
+#include "platform/forms/filefilter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
+
+namespace forms {
+
+namespace {
+
+// Qt's own dialogs, with Chinese button texts in the message boxes.
+class QtDialogs : public Dialogs
+{
+public:
+    int messageBox(const MessageBoxRequest &request) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(request.title);
+        box.setText(request.text);
+        switch (request.style & kMsgBoxIconMask) {
+        case vbCritical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case vbQuestion:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case vbExclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case vbInformation:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+        }
+        std::vector<int> answers;
+        switch (request.style & kMsgBoxButtonsMask) {
+        case vbOKCancel:
+            answers = {vbOK, vbCancel};
+            break;
+        case vbAbortRetryIgnore:
+            answers = {vbAbort, vbRetry, vbIgnore};
+            break;
+        case vbYesNoCancel:
+            answers = {vbYes, vbNo, vbCancel};
+            break;
+        case vbYesNo:
+            answers = {vbYes, vbNo};
+            break;
+        case vbRetryCancel:
+            answers = {vbRetry, vbCancel};
+            break;
+        default:
+            answers = {vbOK};
+            break;
+        }
+        std::vector<QPushButton *> buttons;
+        for (int answer : answers) {
+            const auto role = answer == vbCancel || answer == vbNo ? QMessageBox::RejectRole : QMessageBox::AcceptRole;
+            buttons.push_back(box.addButton(buttonText(answer), role));
+        }
+        const size_t defaultIndex = (request.style & vbDefaultButton3) ? 2 : (request.style & vbDefaultButton2) ? 1 : 0;
+        box.setDefaultButton(buttons.at(qMin(defaultIndex, buttons.size() - 1)));
+        // Escape answers only where the box has a Cancel button (or is a plain OK box), as before.
+        for (size_t i = 0; i < answers.size(); ++i) {
+            if (answers[i] == vbCancel || answers.size() == 1)
+                box.setEscapeButton(buttons[i]);
+        }
+        box.exec();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            if (box.clickedButton() == buttons[i])
+                return answers[i];
+        }
+        return answers.size() == 1 ? vbOK : vbCancel;
+    }
+
+    std::optional<QString> openFile(const OpenFileRequest &request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+        const QStringList filters = qtNameFilters(request.filter);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilters(filters);
+            const int index = qBound(1, request.filterIndex, int(filters.size())) - 1;
+            dialog.selectNameFilter(filters.at(index));
+        }
+        if (!request.initialFolder.isEmpty())
+            dialog.setDirectory(request.initialFolder);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    }
+
+    std::optional<FontChoice> chooseFont(const FontChoice &initial, int) override
+    {
+        QFont font(initial.name);
+        font.setPointSizeF(initial.size > 0 ? initial.size : 9);
+        font.setBold(initial.bold);
+        font.setItalic(initial.italic);
+        font.setUnderline(initial.underline);
+        font.setStrikeOut(initial.strikethrough);
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow());
+        if (!ok)
+            return std::nullopt;
+        FontChoice choice = initial;
+        choice.name = chosen.family();
+        choice.size = static_cast<float>(chosen.pointSizeF());
+        choice.bold = chosen.bold();
+        choice.italic = chosen.italic();
+        choice.underline = chosen.underline();
+        choice.strikethrough = chosen.strikeOut();
+        return choice;
+    }
+
+    std::optional<OleColor> chooseColor(OleColor initial) override
+    {
+        const QColor chosen = QColorDialog::getColor(toQColor(initial), QApplication::activeWindow());
+        if (!chosen.isValid())
+            return std::nullopt;
+        return fromQColor(chosen);
+    }
+};
+
+Dialogs *g_dialogs = nullptr;
+
+} // namespace
+
+Dialogs::~Dialogs() = default;
+
+Dialogs &dialogs()
+{
+    static QtDialogs qt;
+    return g_dialogs ? *g_dialogs : qt;
+}
+
+void setDialogs(Dialogs *replacement)
+{
+    g_dialogs = replacement;
+}
+
+QString buttonText(int answer)
+{
+    switch (answer) {
+    case vbOK:
+        return QStringLiteral("确定");
+    case vbCancel:
+        return QStringLiteral("取消");
+    case vbAbort:
+        return QStringLiteral("中止");
+    case vbRetry:
+        return QStringLiteral("重试");
+    case vbIgnore:
+        return QStringLiteral("忽略");
+    case vbYes:
+        return QStringLiteral("是");
+    case vbNo:
+        return QStringLiteral("否");
+    default:
+        return QString();
+    }
+}
+
+int msgBox(const QString &text, int style, const QString &title)
+{
+    MessageBoxRequest request;
+    request.text = text;
+    request.style = style;
+    request.title = title.isEmpty() ? QCoreApplication::applicationName() : title;
+    return dialogs().messageBox(request);
+}
+
+} // namespace forms

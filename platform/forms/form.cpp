@@ -1,0 +1,296 @@
+#include "platform/forms/form.h"
+
+#include "platform/forms/twips.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPixmap>
+#include <QWidget>
+
+namespace forms {
+
+// The top-level widget of a Form; reports closing, resizing and activation to it.
+class FormWidget : public QWidget
+{
+public:
+    explicit FormWidget(Form *form)
+        : m_form(form)
+    {
+        // Windows fonts of the old programs: the default face of a Chinese system.
+        QFont base(QStringLiteral("宋体"));
+        base.setPointSizeF(9);
+        setFont(base);
+    }
+    void detach() { m_form = nullptr; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        // The window is never destroyed by Qt: the form decides, and keeps its widget.
+        event->ignore();
+        if (m_form)
+            m_form->requestUnload(Form::FormControlMenu);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        if (m_form)
+            m_form->widgetResized(size());
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QWidget::changeEvent(event);
+        if (!m_form)
+            return;
+        if (event->type() == QEvent::ActivationChange)
+            m_form->activationChanged(isActiveWindow());
+        else if (event->type() == QEvent::WindowStateChange)
+            m_form->widgetStateChanged(windowState());
+    }
+
+private:
+    Form *m_form;
+};
+
+Form::Form()
+    : Control(new FormWidget(this), nullptr)
+{
+    watch(widget(), MouseRoute::Consume, true);
+    setGeometryQuietly(0, 0, 4800, 3600);
+    widget()->resize(toPixels(scaleWidth()), toPixels(scaleHeight()));
+}
+
+Form::~Form()
+{
+    if (m_modalLoop)
+        m_modalLoop->quit();
+    if (auto *w = static_cast<FormWidget *>(widget()))
+        w->detach();
+}
+
+QWidget *Form::clientWidget() const
+{
+    return widget();
+}
+
+void Form::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    widget()->setWindowTitle(caption);
+}
+
+void Form::setSizeChecked(float width, float height)
+{
+    if (m_state != Normal)
+        throw Error(QStringLiteral("Can't change the size of a minimized or maximized window"));
+    if (width < kFrameWidthTwips || height < kFrameHeightTwips)
+        throw Error(QStringLiteral("Invalid property value: window size %1 x %2").arg(width).arg(height));
+    if (width == this->width() && height == this->height())
+        return;
+    setGeometryQuietly(left(), top(), width, height);
+    applyGeometry();
+    raise(Resize);
+}
+
+void Form::setWidth(float width)
+{
+    setSizeChecked(width, height());
+}
+
+void Form::setHeight(float height)
+{
+    setSizeChecked(width(), height);
+}
+
+void Form::setLeft(float left)
+{
+    if (m_state != Normal)
+        throw Error(QStringLiteral("Can't move a minimized or maximized window"));
+    Control::setLeft(left);
+}
+
+void Form::setTop(float top)
+{
+    if (m_state != Normal)
+        throw Error(QStringLiteral("Can't move a minimized or maximized window"));
+    Control::setTop(top);
+}
+
+void Form::applyGeometry()
+{
+    if (m_state != Normal)
+        return;
+    m_applying = true;
+    widget()->move(toPixels(left()), toPixels(top()));
+    widget()->resize(qMax(0, toPixels(scaleWidth())), qMax(0, toPixels(scaleHeight())));
+    m_applying = false;
+}
+
+void Form::widgetResized(const QSize &clientPixels)
+{
+    if (m_applying)
+        return;
+    // Our own writes come back as the pixels of the twips written: keep the twips as written.
+    if (clientPixels.width() == toPixels(scaleWidth()) && clientPixels.height() == toPixels(scaleHeight()))
+        return;
+    setGeometryQuietly(left(), top(), toTwips(clientPixels.width()) + kFrameWidthTwips,
+                       toTwips(clientPixels.height()) + kFrameHeightTwips);
+    if (m_shownOnce)
+        raise(Resize);
+}
+
+void Form::widgetStateChanged(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        m_state = Minimized;
+    else if (states & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        m_state = Maximized;
+    else
+        m_state = Normal;
+}
+
+void Form::activationChanged(bool active)
+{
+    if (active == m_active || !m_loaded)
+        return;
+    m_active = active;
+    raise(active ? Activate : Deactivate);
+}
+
+void Form::setWindowState(int state)
+{
+    if (state < Normal || state > Maximized)
+        throw Error(QStringLiteral("Invalid property value: window state %1").arg(state));
+    m_state = state;
+    if (isShown())
+        applyState();
+}
+
+void Form::applyState()
+{
+    QWidget *w = widget();
+    switch (m_state) {
+    case Maximized:
+        w->showMaximized();
+        break;
+    case Minimized:
+        w->showMinimized();
+        break;
+    default:
+        w->showNormal();
+        break;
+    }
+}
+
+void Form::setFixedBorder(bool fixed)
+{
+    QWidget *w = widget();
+    w->setWindowFlag(Qt::WindowMaximizeButtonHint, !fixed);
+    if (fixed)
+        w->setFixedSize(w->size());
+    else
+        w->setFixedSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), w->setMinimumSize(0, 0);
+}
+
+void Form::setIcon(const QImage &icon)
+{
+    widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
+bool Form::isShown() const
+{
+    return widget()->isVisible();
+}
+
+void Form::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    raise(Load);
+}
+
+void Form::show(int mode)
+{
+    load();
+    if (!m_loaded)
+        return; // the load handler unloaded it
+    QWidget *w = widget();
+    const bool firstShowing = !m_shownOnce;
+    if (mode == Modal)
+        w->setWindowModality(Qt::ApplicationModal);
+    if (!w->isVisible()) {
+        m_applying = true;
+        applyState();
+        m_applying = false;
+    }
+    if (firstShowing) {
+        m_shownOnce = true;
+        // The window may have come up at another size (maximized, or placed by the window manager):
+        // take that size, then raise the first resize whether or not it changed.
+        const QSize client = w->size();
+        if (client.width() != toPixels(scaleWidth()) || client.height() != toPixels(scaleHeight()))
+            setGeometryQuietly(left(), top(), toTwips(client.width()) + kFrameWidthTwips,
+                               toTwips(client.height()) + kFrameHeightTwips);
+        raise(Resize);
+    }
+    w->raise();
+    w->activateWindow();
+    // Qt delivers activation in a later drain; the old runtime raised it as part of showing.
+    if (!m_active) {
+        m_active = true;
+        raise(Activate);
+    }
+    if (mode == Modal && w->isVisible()) {
+        QEventLoop loop;
+        m_modalLoop = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        m_modalLoop = nullptr;
+        w->setWindowModality(Qt::NonModal);
+    }
+}
+
+void Form::hide()
+{
+    widget()->hide();
+    m_active = false;
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}
+
+void Form::setVisible(bool visible)
+{
+    if (visible)
+        show();
+    else
+        hide();
+}
+
+bool Form::unload()
+{
+    return requestUnload(FormCode);
+}
+
+bool Form::requestUnload(int mode)
+{
+    if (!m_loaded || m_unloading)
+        return true;
+    int cancel = 0;
+    raise(QueryUnload, cancel, mode);
+    if (cancel)
+        return false;
+    raise(Unload, cancel);
+    if (cancel)
+        return false;
+    if (m_mainWindow)
+        endProgram(0);
+    m_unloading = true;
+    hide();
+    m_loaded = false;
+    m_shownOnce = false;
+    m_unloading = false;
+    raise(Unloaded);
+    return true;
+}
+
+} // namespace forms

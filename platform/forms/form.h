@@ -1,0 +1,106 @@
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <QImage>
+
+class QEventLoop;
+
+namespace forms {
+
+class FormWidget;
+
+// A window with the old runtime's semantics. Its width and height are the outer size, a fixed nominal
+// frame of 120 twips across and 510 down (caption included) around the client area, so that layout is
+// the same on every machine. Window classes derive from it and hold their controls as members:
+//     class statement : public forms::Form {
+//         forms::CommandButton Command5{*this};
+//         ...
+//     };
+// Events: Load (once, before the first showing), Activate, Deactivate, Resize (when the size really
+// changes, by code or by the user, and at the first showing whether or not it changed), QueryUnload and
+// Unload (closing the window; setting cancel non-zero keeps it).
+class Form : public Control
+{
+public:
+    enum WindowState { Normal = 0, Minimized = 1, Maximized = 2 };
+    enum ShowMode { Modeless = 0, Modal = 1 };
+    enum UnloadMode { FormControlMenu = 0, FormCode = 1 };
+    static constexpr float kFrameWidthTwips = 120;
+    static constexpr float kFrameHeightTwips = 510;
+
+    Form();
+    ~Form() override;
+
+    QWidget *clientWidget() const;
+
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+
+    // Outer size; writing it while the window is maximized or minimized fails, as it did.
+    void setWidth(float width) override;
+    void setHeight(float height) override;
+    void setLeft(float left) override;
+    void setTop(float top) override;
+    // Client area (ScaleWidth, ScaleHeight).
+    float scaleWidth() const { return width() - kFrameWidthTwips; }
+    float scaleHeight() const { return height() - kFrameHeightTwips; }
+
+    int windowState() const { return m_state; }
+    void setWindowState(int state);
+    // BorderStyle 1 (fixed single): the user cannot resize or maximize the window.
+    void setFixedBorder(bool fixed);
+    void setIcon(const QImage &icon);
+
+    // The main window: closing it ends the program (after its unload handler), also while other
+    // windows are open.
+    void setMainWindow(bool main) { m_mainWindow = main; }
+    bool isMainWindow() const { return m_mainWindow; }
+
+    bool isLoaded() const { return m_loaded; }
+    bool isShown() const;
+    // Load: raises the load handler once.
+    void load();
+    // Show: loads the window, shows it (a modal showing returns when the window is hidden or
+    // unloaded) and raises resize on the first showing and activate.
+    void show(int mode = Modeless);
+    void hide();
+    // Unload from code: raises QueryUnload and Unload; returns false when a handler cancelled.
+    // The object stays usable: a later show() loads it again.
+    bool unload();
+
+    void setVisible(bool visible) override;
+
+    Handler Load;
+    Handler Activate;
+    Handler Deactivate;
+    Handler Resize;
+    std::function<void(int &cancel, int unloadMode)> QueryUnload;
+    std::function<void(int &cancel)> Unload;
+    // After the window was unloaded (for owners that rebuild it at the next showing).
+    Handler Unloaded;
+
+protected:
+    void applyGeometry() override;
+
+private:
+    friend class FormWidget;
+    bool requestUnload(int mode);
+    void widgetResized(const QSize &clientPixels);
+    void activationChanged(bool active);
+    void widgetStateChanged(Qt::WindowStates states);
+    void setSizeChecked(float width, float height);
+    void applyState();
+
+    QString m_caption;
+    int m_state = Normal;
+    bool m_loaded = false;
+    bool m_shownOnce = false;
+    bool m_active = false;
+    bool m_mainWindow = false;
+    bool m_applying = false;
+    bool m_unloading = false;
+    QEventLoop *m_modalLoop = nullptr;
+};
+
+} // namespace forms

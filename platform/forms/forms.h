@@ -1,0 +1,22 @@
+#pragma once
+
+// Everything a window class needs from the forms layer.
+#include "platform/forms/checkbox.h"
+#include "platform/forms/combobox.h"
+#include "platform/forms/commandbutton.h"
+#include "platform/forms/commondialog.h"
+#include "platform/forms/dialogs.h"
+#include "platform/forms/form.h"
+#include "platform/forms/frame.h"
+#include "platform/forms/imagebox.h"
+#include "platform/forms/imagelist.h"
+#include "platform/forms/label.h"
+#include "platform/forms/mousepointer.h"
+#include "platform/forms/picturebox.h"
+#include "platform/forms/rangecontrol.h"
+#include "platform/forms/runtime.h"
+#include "platform/forms/shape.h"
+#include "platform/forms/textbox.h"
+#include "platform/forms/timer.h"
+#include "platform/forms/treeview.h"
+#include "platform/forms/twips.h"

@@ -1,0 +1,86 @@
+#include "platform/forms/imagebox.h"
+
+#include "platform/forms/twips.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace forms {
+
+class ImageWidget : public QWidget
+{
+public:
+    explicit ImageWidget(ImageBox *box)
+        : m_box(box)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent, false);
+    }
+    void detach() { m_box = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!m_box)
+            return;
+        QPainter painter(this);
+        if (!m_box->m_picture.isNull()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+            if (m_box->m_stretch)
+                painter.drawImage(rect(), m_box->m_picture);
+            else
+                painter.drawImage(0, 0, m_box->m_picture);
+        }
+        if (m_box->m_borderStyle == 1) {
+            if (m_box->m_appearance == 1) {
+                painter.setPen(palette().color(QPalette::Dark));
+                painter.drawLine(0, 0, width() - 1, 0);
+                painter.drawLine(0, 0, 0, height() - 1);
+                painter.setPen(palette().color(QPalette::Light));
+                painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
+                painter.drawLine(0, height() - 1, width() - 1, height() - 1);
+            } else {
+                painter.setPen(palette().color(QPalette::WindowText));
+                painter.drawRect(rect().adjusted(0, 0, -1, -1));
+            }
+        }
+    }
+
+private:
+    ImageBox *m_box;
+};
+
+ImageBox::ImageBox(ParentRef parent)
+    : Control(new ImageWidget(this), parent.widget())
+{
+    watch(widget(), MouseRoute::Consume, true);
+}
+
+void ImageBox::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    if (!m_stretch && !picture.isNull()) {
+        setGeometryQuietly(left(), top(), toTwips(picture.width()), toTwips(picture.height()));
+        applyGeometry();
+    }
+    widget()->update();
+}
+
+void ImageBox::setStretch(bool stretch)
+{
+    m_stretch = stretch;
+    setPicture(m_picture);
+}
+
+void ImageBox::setBorderStyle(int style)
+{
+    m_borderStyle = style;
+    widget()->update();
+}
+
+void ImageBox::setAppearance(int appearance)
+{
+    m_appearance = appearance;
+    widget()->update();
+}
+
+} // namespace forms

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/forms/control.h"
+
+#include <QImage>
+
+namespace forms {
+
+// A picture box: a container for other controls with a persistent drawing image. The picture is
+// drawn at the top-left corner, unscaled, under what the drawing methods add; Cls goes back to the
+// back colour and the picture. Drawing is done on the off-screen image with antialiasing off, so that
+// the exclusive-or pen restores the image when a figure is drawn twice. Coordinates are twips, line
+// widths (DrawWidth) pixels, as before.
+class PictureBox : public Control
+{
+public:
+    enum DrawMode { InvertPen = 6, XorPen = 7, CopyPen = 13 };
+
+    explicit PictureBox(ParentRef parent);
+
+    QImage picture() const { return m_picture; }
+    void setPicture(const QImage &picture);
+    // AutoSize: the box takes the size of its picture.
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool autoSize);
+    void setBackColor(OleColor color) override;
+    int drawMode() const { return m_drawMode; }
+    void setDrawMode(int mode);
+    int drawWidth() const { return m_drawWidth; }
+    void setDrawWidth(int pixels);
+    // BorderStyle: 0 none, 1 fixed single (the default).
+    void setBorderStyle(int style);
+
+    void cls();
+    // Line (x1, y1)-(x2, y2), colour (default the fore colour); box: a rectangle, filled: filled with
+    // the colour.
+    void line(float x1, float y1, float x2, float y2, OleColor color, bool box = false, bool filled = false);
+    void line(float x1, float y1, float x2, float y2) { line(x1, y1, x2, y2, foreColor()); }
+    // Circle at (x, y) with a radius in twips; aspect < 1 flattens it (radius is the x radius),
+    // aspect > 1 narrows it (radius is the y radius).
+    void circle(float x, float y, float radius, OleColor color, float aspect = 1.0f);
+    void pset(float x, float y, OleColor color);
+    // PaintPicture: draws a picture scaled into the rectangle.
+    void paintPicture(const QImage &picture, float x, float y, float width, float height);
+
+    // The drawing image as shown (picture and drawings), in pixels.
+    QImage image() const { return m_canvas; }
+
+protected:
+    void applyGeometry() override;
+
+private:
+    friend class PictureWidget;
+    void ensureCanvas();
+    void beginPaint(class QPainter &painter, OleColor color, bool fill) const;
+
+    QImage m_picture;
+    QImage m_canvas;
+    bool m_autoSize = false;
+    int m_drawMode = CopyPen;
+    int m_drawWidth = 1;
+    int m_borderStyle = 1;
+};
+
+} // namespace forms

@@ -1,0 +1,51 @@
+#include "platform/forms/twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+namespace forms {
+
+namespace {
+constexpr float kTwipsPerInch = 1440.0f;
+constexpr float kDefaultTwipsPerPixel = 15.0f;
+float g_override = 0.0f;
+float g_screen = 0.0f;
+} // namespace
+
+float twipsPerPixel()
+{
+    if (g_override > 0)
+        return g_override;
+    if (g_screen <= 0) {
+        const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                    ? QGuiApplication::primaryScreen()
+                                    : nullptr;
+        const double dpi = screen ? screen->logicalDotsPerInch() : 0.0;
+        g_screen = dpi > 0 ? static_cast<float>(kTwipsPerInch / dpi) : kDefaultTwipsPerPixel;
+    }
+    return g_screen;
+}
+
+void setTwipsPerPixel(float twips)
+{
+    g_override = twips;
+}
+
+int toPixels(float twips)
+{
+    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / twipsPerPixel()));
+}
+
+float toTwips(int pixels)
+{
+    return static_cast<float>(pixels) * twipsPerPixel();
+}
+
+float toTwips(double pixels)
+{
+    return static_cast<float>(pixels * twipsPerPixel());
+}
+
+} // namespace forms

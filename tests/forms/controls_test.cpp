@@ -1,0 +1,263 @@
+#include "platform/forms/combobox.h"
+#include "platform/forms/commandbutton.h"
+#include "platform/forms/commondialog.h"
+#include "platform/forms/filefilter.h"
+#include "platform/forms/form.h"
+#include "platform/forms/label.h"
+#include "platform/forms/rangecontrol.h"
+#include "platform/forms/scripteddialogs.h"
+#include "platform/forms/textbox.h"
+#include "platform/forms/twips.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+namespace {
+
+class ControlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { forms::setTwipsPerPixel(15); }
+    void TearDown() override { forms::setTwipsPerPixel(0); }
+    forms::Form form;
+};
+
+TEST_F(ControlsTest, ButtonValueClicksAtEveryPressAlsoWhenDisabled)
+{
+    forms::CommandButton button(form);
+    int clicks = 0;
+    button.Click = [&] { ++clicks; };
+    button.setValue(true);
+    button.setValue(true);
+    button.setEnabled(false);
+    button.setValue(true);
+    button.setValue(false);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(ControlsTest, SliderAndScrollBarRaiseChangeOnlyOnChange)
+{
+    forms::Slider slider(form);
+    slider.setMax(100);
+    forms::HScrollBar bar(form);
+    bar.setMin(-50);
+    bar.setMax(50);
+    int sliderChanges = 0;
+    int barChanges = 0;
+    slider.Change = [&] { ++sliderChanges; };
+    bar.Change = [&] { ++barChanges; };
+    slider.setValue(20);
+    slider.setValue(20);
+    slider.setValue(40);
+    bar.setValue(0);
+    bar.setValue(-50);
+    EXPECT_EQ(sliderChanges, 2);
+    EXPECT_EQ(barChanges, 1);
+    EXPECT_THROW(slider.setValue(101), forms::Error);
+    EXPECT_THROW(bar.setLargeChange(0), forms::Error);
+    bar.setLargeChange(32767);
+    EXPECT_EQ(bar.largeChange(), 32767);
+    EXPECT_EQ(slider.value(), 40);
+}
+
+TEST_F(ControlsTest, ControlGeometryIsKeptInTwipsAndNegativeSizesFail)
+{
+    forms::Label label(form);
+    label.move(2325.4f, 120, 1815, 255);
+    EXPECT_FLOAT_EQ(label.left(), 2325.4f);
+    EXPECT_EQ(label.widget()->geometry(), QRect(155, 8, 121, 17));
+    EXPECT_THROW(label.setWidth(-1), forms::Error);
+    EXPECT_FLOAT_EQ(label.width(), 1815);
+}
+
+TEST_F(ControlsTest, LabelKeepsSystemColourAndResolvesAmpersands)
+{
+    forms::Label light(form);
+    EXPECT_EQ(light.backColor(), forms::ButtonFace);
+    light.setBackColor(0x80FF);
+    EXPECT_EQ(light.backColor(), 0x80FFu);
+    light.setBackColor(forms::ButtonFace);
+    EXPECT_EQ(light.backColor(), 0x8000000Fu);
+    light.setCaption(QStringLiteral("A&&B &x"));
+    EXPECT_EQ(light.displayText(), QStringLiteral("A&B x"));
+    light.setUseMnemonic(false);
+    EXPECT_EQ(light.displayText(), QStringLiteral("A&&B &x"));
+}
+
+TEST_F(ControlsTest, FormResizeOnlyOnChangeAndAtFirstShowing)
+{
+    int resizes = 0;
+    form.Resize = [&] { ++resizes; };
+    form.setWidth(12000);
+    form.setHeight(8550);
+    EXPECT_EQ(resizes, 2);
+    form.setWidth(12000);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_FLOAT_EQ(form.scaleWidth(), 11880);
+    EXPECT_FLOAT_EQ(form.scaleHeight(), 8040);
+    EXPECT_EQ(form.widget()->size(), QSize(792, 536));
+
+    int loads = 0;
+    int activations = 0;
+    form.Load = [&] { ++loads; };
+    form.Activate = [&] { ++activations; };
+    form.show();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(resizes, 3); // the first showing, size unchanged
+    EXPECT_EQ(activations, 1);
+    form.hide();
+    form.show();
+    EXPECT_EQ(resizes, 3);
+    EXPECT_EQ(loads, 1);
+}
+
+TEST_F(ControlsTest, SizeOfMaximizedWindowCannotBeWritten)
+{
+    form.setWindowState(forms::Form::Maximized);
+    EXPECT_THROW(form.setWidth(9000), forms::Error);
+    EXPECT_THROW(form.setHeight(9000), forms::Error);
+    form.setWindowState(forms::Form::Normal);
+    EXPECT_NO_THROW(form.setWidth(9000));
+}
+
+TEST_F(ControlsTest, UnloadCanBeCancelledAndLoadsAgain)
+{
+    int loads = 0;
+    int cancelNext = 1;
+    form.Load = [&] { ++loads; };
+    form.Unload = [&](int &cancel) { cancel = cancelNext; };
+    form.show();
+    EXPECT_FALSE(form.unload());
+    EXPECT_TRUE(form.isShown());
+    cancelNext = 0;
+    EXPECT_TRUE(form.unload());
+    EXPECT_FALSE(form.isShown());
+    form.show();
+    EXPECT_EQ(loads, 2);
+}
+
+TEST_F(ControlsTest, TextBoxPositionRuleAndClamping)
+{
+    forms::TextBox box(form, true);
+    int changes = 0;
+    box.Change = [&] { ++changes; };
+    box.setText(QStringLiteral("ab\r\ncd\ref"));
+    EXPECT_EQ(box.text(), QStringLiteral("ab\ncd\nef"));
+    EXPECT_EQ(changes, 1);
+    box.setText(QStringLiteral("ab\ncd\nef"));
+    EXPECT_EQ(changes, 1);
+
+    box.setSelStart(3);
+    box.setSelLength(4);
+    EXPECT_EQ(box.selText(), QStringLiteral("cd\ne"));
+    EXPECT_EQ(box.selText(), box.text().mid(box.selStart(), box.selLength()));
+    box.setSelStart(100);
+    EXPECT_EQ(box.selStart(), 8);
+    box.setSelLength(5);
+    EXPECT_EQ(box.selLength(), 0);
+    box.setSelStart(-4);
+    EXPECT_EQ(box.selStart(), 0);
+
+    box.setSelStart(2);
+    box.setSelLength(1);
+    box.setSelText(QStringLiteral("X"));
+    EXPECT_EQ(box.text(), QStringLiteral("abXcd\nef"));
+    EXPECT_EQ(box.selStart(), 3);
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ControlsTest, TextBoxMaxLengthCutsWrites)
+{
+    forms::TextBox box(form, true);
+    box.setMaxLength(5);
+    box.setText(QStringLiteral("123456789"));
+    EXPECT_EQ(box.text(), QStringLiteral("12345"));
+    box.setSelStart(2);
+    box.setSelText(QStringLiteral("abc"));
+    EXPECT_EQ(box.text(), QStringLiteral("12345"));
+    box.setSelStart(0);
+    box.setSelLength(2);
+    box.setSelText(QStringLiteral("abc"));
+    EXPECT_EQ(box.text(), QStringLiteral("ab345"));
+}
+
+TEST_F(ControlsTest, ComboBoxRaisesOnlyWhatTheOldRuntimeRaised)
+{
+    forms::ComboBox combo(form);
+    int clicks = 0;
+    int changes = 0;
+    combo.Click = [&] { ++clicks; };
+    combo.Change = [&] { ++changes; };
+    combo.setText(QStringLiteral("Language语言"));
+    EXPECT_EQ(changes, 1);
+    combo.addItem(QStringLiteral("中文"));
+    combo.addItem(QStringLiteral("English"));
+    EXPECT_EQ(combo.text(), QStringLiteral("Language语言"));
+    EXPECT_EQ(combo.listIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 1);
+
+    combo.setText(QStringLiteral(" 1/ 20"));
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(changes, 2);
+    combo.pickItem(1);
+    combo.pickItem(1);
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(combo.text(), QStringLiteral("English"));
+    EXPECT_EQ(changes, 2);
+
+    forms::ComboBox list(form, forms::ComboBox::DropDownList);
+    int listClicks = 0;
+    list.Click = [&] { ++listClicks; };
+    for (const char *item : {"0.5", "1", "2"})
+        list.addItem(QString::fromLatin1(item));
+    list.setListIndex(1);
+    list.setListIndex(1);
+    EXPECT_EQ(listClicks, 1);
+    EXPECT_EQ(list.text(), QStringLiteral("1"));
+    EXPECT_THROW(list.setText(QStringLiteral("7")), forms::Error);
+    list.clear();
+    EXPECT_EQ(list.listCount(), 0);
+    EXPECT_EQ(listClicks, 1);
+}
+
+TEST(Dialogs, TestsAnswerMessageBoxesAndSeeThem)
+{
+    forms::ScriptedDialogs scripted;
+    scripted.queueAnswer(forms::vbNo);
+    EXPECT_EQ(forms::msgBox(QStringLiteral("是否打开数据库中链接的文件:"), forms::vbYesNo, QStringLiteral("提示")),
+              forms::vbNo);
+    EXPECT_EQ(forms::msgBox(QStringLiteral("未找到关联图片!"), forms::vbOKOnly, QStringLiteral("提示")), forms::vbOK);
+    ASSERT_EQ(scripted.messageBoxes().size(), 2);
+    EXPECT_EQ(scripted.messageBoxes().at(0).title, QStringLiteral("提示"));
+    EXPECT_EQ(scripted.messageBoxes().at(0).style, forms::vbYesNo);
+    EXPECT_EQ(scripted.messageBoxes().at(1).text, QStringLiteral("未找到关联图片!"));
+    EXPECT_EQ(forms::buttonText(forms::vbYes), QStringLiteral("是"));
+    EXPECT_EQ(forms::buttonText(forms::vbCancel), QStringLiteral("取消"));
+}
+
+TEST(Dialogs, OpenDialogCancelIsAFailureTheCallerSees)
+{
+    forms::ScriptedDialogs scripted;
+    forms::CommonDialog dialog;
+    dialog.setFilter(QStringLiteral("All Files(*.*)|*.*|MDB Files(*.MDB)|*.MDB|PMT Files(*.PMT)|*.PMT"));
+    dialog.setFilterIndex(3);
+    EXPECT_THROW(dialog.showOpen(), forms::Cancelled);
+    scripted.queueOpenFile(QStringLiteral("/data/a.pmt"));
+    dialog.showOpen();
+    EXPECT_EQ(dialog.fileName(), QStringLiteral("/data/a.pmt"));
+    ASSERT_EQ(scripted.openRequests().size(), 2);
+    EXPECT_EQ(scripted.openRequests().at(0).filterIndex, 3);
+    EXPECT_THROW(dialog.showColor(), forms::Cancelled);
+    EXPECT_THROW(dialog.showFont(), forms::Cancelled);
+}
+
+TEST(Dialogs, FilterPatternsMatchWithoutRegardToCase)
+{
+    EXPECT_EQ(forms::qtNameFilters(QStringLiteral("All Files(*.*)|*.*|PMT Files(*.PMT)|*.PMT;*.mdb")),
+              (QStringList{QStringLiteral("All Files(*.*) (*.*)"),
+                           QStringLiteral("PMT Files(*.PMT) (*.[pP][mM][tT] *.[mM][dD][bB])")}));
+}
+
+} // namespace

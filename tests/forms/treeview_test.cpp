@@ -1,0 +1,128 @@
+#include "platform/forms/form.h"
+#include "platform/forms/treeview.h"
+#include "platform/forms/twips.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace {
+
+class TreeViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        forms::setTwipsPerPixel(15);
+        tree.move(120, 960, 1980, 6000);
+        form.show();
+        root = tree.add(QString(), forms::TreeView::Last, QStringLiteral("1_"), QStringLiteral("Ovadex"));
+        tree.add(QStringLiteral("1_"), forms::TreeView::Child, QStringLiteral("a"), QStringLiteral("A"));
+        tree.add(QStringLiteral("a"), forms::TreeView::Next, QStringLiteral("b"), QStringLiteral("B"));
+        tree.add(QStringLiteral("a"), forms::TreeView::Next, QStringLiteral("c"), QStringLiteral("C"));
+        tree.add(QStringLiteral("1_"), forms::TreeView::Next, QStringLiteral("top2"), QStringLiteral("Top 2"));
+    }
+    void TearDown() override { forms::setTwipsPerPixel(0); }
+
+    QStringList childKeys(forms::Node *node)
+    {
+        QStringList keys;
+        for (forms::Node *child = node->child(); child; child = child->next())
+            keys << child->key();
+        return keys;
+    }
+    // Presses a mouse button on the middle of a node's label; returns the press point in twips.
+    QPointF press(forms::Node *node, Qt::MouseButton button)
+    {
+        auto *widget = static_cast<QTreeWidget *>(tree.widget());
+        const QPoint at = widget->visualItemRect(node->item()).center();
+        QMouseEvent event(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), button, button,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(widget->viewport(), &event);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, widget->viewport()->mapToGlobal(at), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget->viewport(), &release);
+        const QPoint inControl = widget->viewport()->mapTo(widget, at);
+        return QPointF(forms::toTwips(inControl.x()), forms::toTwips(inControl.y()));
+    }
+
+    forms::Form form;
+    forms::TreeView tree{form};
+    forms::Node *root = nullptr;
+};
+
+TEST_F(TreeViewTest, PlacesNodesRelativeToOthers)
+{
+    root->setExpanded(true);
+    EXPECT_EQ(childKeys(root), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("b")}));
+    EXPECT_EQ(root->next()->key(), QStringLiteral("top2"));
+    EXPECT_EQ(tree.node(QStringLiteral("c"))->parent(), root);
+    EXPECT_EQ(tree.nodeCount(), 5);
+
+    forms::Node *moved = tree.node(QStringLiteral("top2"));
+    moved->setParent(tree.node(QStringLiteral("a")));
+    EXPECT_EQ(moved->parent()->key(), QStringLiteral("a"));
+    EXPECT_EQ(root->next(), nullptr);
+}
+
+TEST_F(TreeViewTest, DuplicateKeyAndMissingRelativeFail)
+{
+    EXPECT_THROW(tree.add(QStringLiteral("1_"), forms::TreeView::Child, QStringLiteral("a"), QStringLiteral("again")),
+                 forms::Error);
+    EXPECT_THROW(tree.add(QStringLiteral("zz"), forms::TreeView::Next, QStringLiteral("d"), QStringLiteral("D")),
+                 forms::Error);
+    EXPECT_EQ(tree.nodeCount(), 5);
+    EXPECT_EQ(tree.node(QStringLiteral("d")), nullptr);
+    tree.clear();
+    EXPECT_EQ(tree.nodeCount(), 0);
+    EXPECT_EQ(tree.node(QStringLiteral("1_")), nullptr);
+    EXPECT_EQ(tree.selectedItem(), nullptr);
+}
+
+TEST_F(TreeViewTest, ExpandAndCollapseRaiseOnRealChange)
+{
+    QStringList events;
+    tree.Expand = [&](forms::Node &node) { events << QStringLiteral("expand ") + node.key(); };
+    tree.Collapse = [&](forms::Node &node) { events << QStringLiteral("collapse ") + node.key(); };
+    root->setExpanded(true);
+    root->setExpanded(true);
+    // The user's click on the branch sign, as Qt reports it.
+    root->item()->setExpanded(false);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("expand 1_"), QStringLiteral("collapse 1_")}));
+    EXPECT_FALSE(root->expanded());
+}
+
+TEST_F(TreeViewTest, BothButtonsRaiseMouseDownThenNodeClick)
+{
+    root->setExpanded(true);
+    QStringList events;
+    tree.MouseDown = [&](int button, int, float x, float y) {
+        forms::Node *hit = tree.hitTest(x, y);
+        events << QStringLiteral("down %1 %2").arg(button).arg(hit ? hit->key() : QStringLiteral("-"));
+    };
+    tree.NodeClick = [&](forms::Node &node) { events << QStringLiteral("click ") + node.key(); };
+    tree.setSelectedItem(root);
+
+    press(tree.node(QStringLiteral("b")), Qt::RightButton);
+    EXPECT_EQ(tree.selectedItem(), root); // the right button does not select
+    press(tree.node(QStringLiteral("c")), Qt::LeftButton);
+    EXPECT_EQ(tree.selectedItem(), tree.node(QStringLiteral("c")));
+    EXPECT_EQ(events, (QStringList{QStringLiteral("down 2 b"), QStringLiteral("click b"), QStringLiteral("down 1 c"),
+                                   QStringLiteral("click c")}));
+}
+
+TEST_F(TreeViewTest, HitTestAndDropHighlight)
+{
+    root->setExpanded(true);
+    const QPointF at = press(tree.node(QStringLiteral("a")), Qt::RightButton);
+    EXPECT_EQ(tree.hitTest(float(at.x()), float(at.y())), tree.node(QStringLiteral("a")));
+    EXPECT_EQ(tree.hitTest(10, 5990), nullptr);
+    tree.setDropHighlight(tree.node(QStringLiteral("a")));
+    EXPECT_EQ(tree.dropHighlight()->key(), QStringLiteral("a"));
+    tree.remove(QStringLiteral("a"));
+    EXPECT_EQ(tree.dropHighlight(), nullptr);
+}
+
+} // namespace
