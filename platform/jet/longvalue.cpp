@@ -81,6 +81,7 @@ LongValueReader::Segment LongValueReader::loadSegment(quint32 pageNumber, quint8
     segment.row = row;
     segment.dataOffset = bounds.start;
     segment.dataLength = bounds.end - bounds.start;
+    segment.pageData = page;
     if (chained) {
         if (segment.dataLength < kLongValueChainPointerBytes) {
             throwCorrupt(QStringLiteral("expected a long value chain row of at least 4 bytes, found %1, at page %2 row %3")
@@ -147,8 +148,7 @@ qint64 LongValueReader::read(quint64 offset, char *buffer, qint64 maxLength)
             advanceChain();
         const quint64 inSegment = at - m_segmentStart;
         const qint64 n = qMin<qint64>(wanted - copied, qint64(quint64(m_segment.dataLength) - inSegment));
-        const QByteArray page = m_channel.page(m_segment.page, "a long value page");
-        std::memcpy(buffer + copied, page.constData() + m_segment.dataOffset + inSegment, size_t(n));
+        std::memcpy(buffer + copied, m_segment.pageData.constData() + m_segment.dataOffset + inSegment, size_t(n));
         copied += n;
     }
     return copied;

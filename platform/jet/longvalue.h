@@ -32,6 +32,7 @@ private:
         int dataLength = 0;
         quint32 nextPage = 0;
         quint8 nextRow = 0;
+        QByteArray pageData;
     };
 
     Segment loadSegment(quint32 page, quint8 row, bool chained);

@@ -120,19 +120,31 @@ QByteArray PageChannel::page(quint32 pageNumber, const char *purpose)
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return it->second->second;
     }
+    // Tables and long-value chains mostly run through consecutive pages:
+    // one read brings in the pages that follow too.
     const qsizetype pageSize = m_format->pageSize;
-    QByteArray data(pageSize, Qt::Uninitialized);
-    if (!preadAll(m_fd, data.data(), pageSize, qint64(pageNumber) * pageSize))
+    const quint32 count = qMin<quint32>(kReadAheadPages, m_pageCount - pageNumber);
+    QByteArray block(pageSize * count, Qt::Uninitialized);
+    if (!preadAll(m_fd, block.data(), block.size(), qint64(pageNumber) * pageSize))
         throwCorrupt(QStringLiteral("cannot read page %1 (%2)").arg(pageNumber).arg(QLatin1String(purpose)));
-    encodeInPlace(pageNumber, data.data(), pageSize);
 
-    m_lru.emplace_front(pageNumber, data);
-    m_cache[pageNumber] = m_lru.begin();
-    if (m_lru.size() > kCachedPages) {
-        m_cache.erase(m_lru.back().first);
-        m_lru.pop_back();
+    QByteArray wanted;
+    for (quint32 i = count; i-- > 0;) {
+        const quint32 number = pageNumber + i;
+        if (i > 0 && m_cache.count(number))
+            continue;
+        QByteArray data(block.constData() + qsizetype(i) * pageSize, pageSize);
+        encodeInPlace(number, data.data(), pageSize);
+        if (i == 0)
+            wanted = data;
+        m_lru.emplace_front(number, data);
+        m_cache[number] = m_lru.begin();
+        if (m_lru.size() > kCachedPages) {
+            m_cache.erase(m_lru.back().first);
+            m_lru.pop_back();
+        }
     }
-    return data;
+    return wanted;
 }
 
 void PageChannel::patch(quint32 pageNumber, int offsetInPage, const QByteArray &newPlain)

@@ -51,6 +51,7 @@ private:
     quint32 m_pageCount = 0;
 
     static constexpr size_t kCachedPages = 64;
+    static constexpr quint32 kReadAheadPages = 16;
     std::list<std::pair<quint32, QByteArray>> m_lru;
     std::unordered_map<quint32, std::list<std::pair<quint32, QByteArray>>::iterator> m_cache;
 };
