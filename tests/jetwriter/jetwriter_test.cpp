@@ -371,8 +371,9 @@ TEST(LibraryTables, SchemaFieldsIndexAndByteLengths)
     EXPECT_EQ(names, (QStringList{QStringLiteral("nodedata"), QStringLiteral("picdata")}));
     // Jet 4 column lengths are bytes of UTF-16: nodeopen holds one character.
     for (const auto &c : tables[QStringLiteral("nodedata")].toObject()[QStringLiteral("columns")].toArray()) {
-        if (c.toObject()[QStringLiteral("name")].toString() == QStringLiteral("nodeopen"))
+        if (c.toObject()[QStringLiteral("name")].toString() == QStringLiteral("nodeopen")) {
             EXPECT_EQ(c.toObject()[QStringLiteral("size")].toInt(), 2);
+        }
     }
     const QJsonObject pic = tables[QStringLiteral("picdata")].toObject()[QStringLiteral("rows")].toArray()[0].toObject();
     EXPECT_TRUE(pic[QStringLiteral("richtext")].isNull());

@@ -94,8 +94,9 @@ TEST_F(SampleFolder, HoldsBothLibrariesTheCoverAndTheGuide)
     // Programs, when built, are copies: the program folder is where the running program lies.
     for (const char *program : {"marvolen", "kelvado"}) {
         const QFileInfo info(dir.filePath(QString::fromUtf8(program)));
-        if (info.exists())
+        if (info.exists()) {
             EXPECT_FALSE(info.isSymLink()) << program;
+        }
     }
     EXPECT_FALSE(QImage(dir.filePath(QStringLiteral("封面.jpg"))).isNull());
 
@@ -186,8 +187,9 @@ TEST_P(MakeLibrary, CountsAndPictures)
     EXPECT_EQ(countRows(path, QStringLiteral("nodedata")), 1 + groups + GetParam().pictures);
     checkPictures(path, GetParam().pictures);
     const auto rows = exportTable(path, QStringLiteral("picdata"), kPicdataColumns);
-    for (const auto &r : rows)
+    for (const auto &r : rows) {
         EXPECT_EQ(r["richtext"] == QStringLiteral("<null>"), !GetParam().notes);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MakeLibrary, ::testing::ValuesIn(kLibraryCases),
