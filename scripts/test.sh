@@ -6,5 +6,7 @@ build="${BUILD_DIR:-$here/build}"
 "$here/scripts/install-deps.sh"
 BUILD_DIR="$build" "$here/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
+# The independent readers are installed above: a missing one is a failure here, not a skip.
+export TESSAN_REQUIRE_ORACLES=1
 cd "$build"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 900

@@ -63,8 +63,7 @@ TEST(LargeFile, TwoHundredThousandRowsAndThreeHundredMegabytes)
     ASSERT_TRUE(pictureCount.ok) << pictureCount.error.toStdString();
     EXPECT_EQ(pictureCount.output.trimmed().toInt(), kPictureRows);
 
-    if (const QString why = oracles::mdbReaderMissing(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    SKIP_OR_FAIL_WITHOUT_MDB_READER()
     QString error;
     const auto nodesDump = oracles::mdbReaderDump(path, o.password, {QStringLiteral("--table=nodes")}, &error);
     ASSERT_TRUE(nodesDump) << error.toStdString();

@@ -235,8 +235,7 @@ TEST_P(WriterOracle, MdbtoolsReadsVersionTablesAndValues)
 
 TEST_P(WriterOracle, MdbReaderReadsPasswordAndValues)
 {
-    if (const QString why = oracles::mdbReaderMissing(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    SKIP_OR_FAIL_WITHOUT_MDB_READER()
     QString error;
     const auto dump = oracles::mdbReaderDump(m_path, QString::fromUtf8(GetParam().password), {}, &error);
     ASSERT_TRUE(dump) << error.toStdString();
@@ -361,8 +360,7 @@ TEST(LibraryTables, SchemaFieldsIndexAndByteLengths)
     ASSERT_EQ(rows->size(), 1);
     EXPECT_EQ((*rows)[0][7], QStringLiteral("tessan#8956#"));
 
-    if (const QString why = oracles::mdbReaderMissing(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    SKIP_OR_FAIL_WITHOUT_MDB_READER()
     const auto dump = oracles::mdbReaderDump(path, o.password, {}, &error);
     ASSERT_TRUE(dump) << error.toStdString();
     const QJsonObject tables = (*dump)[QStringLiteral("tables")].toObject();

@@ -28,6 +28,15 @@ std::optional<QList<QStringList>> mdbExport(const QString &file, const QString &
 
 // Why mdb-reader cannot run here (node or the npm package missing), or empty.
 QString mdbReaderMissing();
+
+// The test command installs mdb-reader and sets TESSAN_REQUIRE_ORACLES, so that a missing oracle
+// fails there instead of passing unnoticed; elsewhere the test is skipped with the reason.
+#define SKIP_OR_FAIL_WITHOUT_MDB_READER()                                                  \
+    if (const QString why = oracles::mdbReaderMissing(); !why.isEmpty()) {                 \
+        if (qEnvironmentVariableIsSet("TESSAN_REQUIRE_ORACLES"))                           \
+            FAIL() << why.toStdString();                                                   \
+        GTEST_SKIP() << why.toStdString();                                                 \
+    }
 // dump.mjs output; extra arguments such as "--table=picdata" or "--limit=2".
 std::optional<QJsonObject> mdbReaderDump(const QString &file, const QString &password, const QStringList &extra,
                                          QString *error);

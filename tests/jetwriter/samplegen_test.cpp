@@ -132,8 +132,7 @@ TEST_F(SampleFolder, HoldsBothLibrariesTheCoverAndTheGuide)
     EXPECT_EQ(countRows(second, QStringLiteral("nodedata")), 7);
     checkPictures(second, 4);
 
-    if (const QString why = oracles::mdbReaderMissing(); !why.isEmpty())
-        GTEST_SKIP() << why.toStdString();
+    SKIP_OR_FAIL_WITHOUT_MDB_READER()
     const struct
     {
         QString file;
