@@ -1,0 +1,41 @@
+// marvolen: the reader of picture libraries.
+#include "platform/forms/fonts.h"
+#include "platform/forms/picture/pictureio.h"
+#include "platform/richtext/rtfreader.h"
+#include "viewer/window/statement.h"
+
+#include <QApplication>
+#include <QImageReader>
+
+namespace {
+
+// Pictures in RTF notes come as bare metafile records; the picture layer renders them at the size the
+// document asks for.
+QImage renderMetafile(const QByteArray &bytes, richtext::MetafileKind, QSize sizePixels)
+{
+    const pictureio::Result result = pictureio::decode(bytes);
+    if (!result.isOk() || result.image.isNull())
+        return {};
+    if (!sizePixels.isValid() || sizePixels == result.image.size())
+        return result.image;
+    return result.image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    forms::useShippedFontAliases();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("marvolen"));
+    // The picture loader checks sizes from the header against its own caps; Qt's limit would refuse large
+    // pictures the machine can hold.
+    QImageReader::setAllocationLimit(0);
+    richtext::setDefaultMetafileRenderer(renderMetafile);
+
+    auto *window = new statement;
+    window->load();
+    window->setWindowState(forms::Form::Maximized);
+    window->show();
+    return app.exec();
+}

@@ -1,0 +1,93 @@
+// Showing a picture file in the view and fitting it, with the navigator thumbnail and red frame.
+#include "viewer/window/statement.h"
+
+#include "library/positiontext.h"
+#include "platform/forms/picture/pictureio.h"
+#include "platform/system/files.h"
+#include "viewer/view/fitrules.h"
+
+using forms::step;
+
+void statement::emptyPicture()
+{
+    // A picture that fails never leaves the previous record's picture behind: the view, the thumbnail, the
+    // measuring box of the marks (Picture5), the box the full-screen window paints from (Picture2) and the
+    // size register are emptied together. The fit, the zoom and the navigator frame keep their values.
+    m_picture = QImage();
+    step([&] { Image1.setPicture(QImage()); });
+    step([&] { Image2.setPicture(QImage()); });
+    step([&] { Picture5.setPicture(QImage()); });
+    step([&] { Picture2.setPicture(QImage()); });
+    step([&] { Text12.setText(QString()); });
+}
+
+void statement::ShowPictureFile(const QString &path)
+{
+    setBusyLight(true);
+    // One decode serves the picture, the measuring boxes and the thumbnail, where the picture used to be
+    // loaded from the file twice: the result is the same picture.
+    pictureio::Result loaded = pictureio::load(path);
+    if (!loaded.isOk() || loaded.image.isNull()) {
+        emptyPicture();
+        setBusyLight(false);
+        return;
+    }
+    m_picture = std::move(loaded.image);
+    const bool ok = step([&] {
+        Image1.setPicture(m_picture);
+        Text12.setText(library::pictureSizeRegisterText(sys::fileLength(path)));
+        Picture5.setPicture(m_picture);
+        Image2.setPicture(m_picture);
+        FitPictureLayout();
+    });
+    if (!ok)
+        emptyPicture();
+    setBusyLight(false);
+}
+
+void statement::FitPictureLayout(bool firstResizeHook)
+{
+    viewer::FitInput in;
+    in.viewportWidth = Picture1.width();
+    in.viewportHeight = Picture1.height();
+    in.navigatorPlace = {Shape2.left(), Shape2.top(), Shape2.width(), Shape2.height()};
+    step([&] { Picture2.setPicture(m_picture); });
+    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size.
+    in.pictureWidth = forms::toTwips(m_picture.width());
+    in.pictureHeight = forms::toTwips(m_picture.height());
+    // A viewport smaller than its scroll bars leaves nothing to fit into: every fit step fails and is skipped.
+    if (viewer::viewAreaWidth(in.viewportWidth) <= 0 || viewer::viewAreaHeight(in.viewportHeight) <= 0)
+        return;
+    const viewer::FitResult fit = viewer::fitPicture(in);
+
+    step([&] {
+        Picture3.move(fit.navigatorBox.left, fit.navigatorBox.top, fit.navigatorBox.width, fit.navigatorBox.height);
+    });
+    step([&] { Image1.move(fit.image.left, fit.image.top, fit.image.width, fit.image.height); });
+    if (firstResizeHook) {
+        // The window's first layout draws the marks of a library opened at start-up.
+        step([&] {
+            if (Text13.text().toInt() == 0)
+                DrawPictureMarks();
+        });
+        step([&] { Text13.setText(QStringLiteral("1")); });
+    }
+    View.ImageCentreLeft = Image1.left();
+    View.ImageCentreTop = Image1.top();
+    View.FitImageWidth = Image1.width();
+    View.FitImageHeight = Image1.height();
+    step([&] { Image2.move(fit.thumbnail.left, fit.thumbnail.top, fit.thumbnail.width, fit.thumbnail.height); });
+    View.FitThumbWidth = Image2.width();
+    View.FitThumbHeight = Image2.height();
+    step([&] {
+        Shape1.move(fit.frame.left, fit.frame.top, fit.frame.width, fit.frame.height);
+        Shape1.setVisible(true);
+    });
+    View.FullFrameWidth = Shape1.width();
+    View.FullFrameHeight = Shape1.height();
+    View.FrameCentreLeft = Shape1.left();
+    View.FrameCentreTop = Shape1.top();
+    View.FrameStartLeft = Shape1.left();
+    View.FrameStartTop = Shape1.top();
+    step([&] { Slider1.setValue(viewer::kFittedZoom); });
+}

@@ -1,0 +1,221 @@
+// Start-up of the library window: every default, the cover picture and the handed-over library.
+#include "viewer/window/statement.h"
+
+#include "library/handoff.h"
+#include "platform/forms/picture/pictureio.h"
+#include "platform/system/files.h"
+#include "platform/system/programfolder.h"
+#include "viewer/view/fitrules.h"
+#include "viewer/window/statementdesign.h"
+#include "viewer/window/statementicons.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+
+using forms::step;
+
+namespace {
+
+const QString kTitlePrefix = QStringLiteral("Ovadex_企业版R_");
+const QString kCoverFileName = QStringLiteral("封面.jpg");
+const QString kRootKey = QStringLiteral("1_");
+const QString kRootText = QStringLiteral("Ovadex");
+
+// Start-up sizes of the view and the navigator, and the scroll range that stands for the whole pan range.
+constexpr float kStartViewportWidth = 6600;
+constexpr float kStartViewportHeight = 5600;
+constexpr float kStartNavigatorWidth = 1800;
+constexpr int kScrollMin = -50;
+constexpr int kScrollMax = 50;
+// The vertical bar is 300 shorter than the viewport, not 320: it leaves room for the corner button only.
+constexpr float kVScrollShortening = 300;
+constexpr forms::OleColor kRed = 255;
+constexpr float kStartPenWidth = 2;
+constexpr short kFreehandTool = 4;
+
+QStringList numbers(int from, int to, int stepBy)
+{
+    QStringList items;
+    for (int n = from; n <= to; n += stepBy)
+        items << QString::number(n);
+    return items;
+}
+
+void fill(forms::ComboBox &combo, const QStringList &items)
+{
+    for (const QString &item : items)
+        combo.addItem(item);
+}
+
+QSizeF screenTwips()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QSize pixels = screen->geometry().size();
+    return {forms::toTwips(pixels.width()), forms::toTwips(pixels.height())};
+}
+
+} // namespace
+
+void statement::fillOptionLists()
+{
+    step([&] { fill(Combo1, {QStringLiteral("中文"), QStringLiteral("English")}); });
+    step([&] { fill(Combo2, QStringList{"9", "10", "11", "12"} + numbers(14, 40, 2)); });
+    step([&] { fill(Combo3, {QStringLiteral("宋体"), QStringLiteral("隶书"), QStringLiteral("楷体_GB2312")}); });
+}
+
+void statement::Form_Load()
+{
+    // 1. Centre the window with its design size.
+    step([&] {
+        const QSizeF screen = screenTwips();
+        if (screen.isValid())
+            move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    });
+
+    // 2. Placeholder root node; building a library's tree replaces it.
+    step([&] { TreeView1.add(QString(), forms::TreeView::Last, kRootKey, kRootText, viewer::IconNode,
+                             viewer::IconNodeSelected); });
+
+    // 3. Cover picture.
+    const QString coverPath = sys::programFile(kCoverFileName);
+    step([&] {
+        pictureio::Result cover = pictureio::load(coverPath);
+        if (cover.isOk()) {
+            m_picture = std::move(cover.image);
+            Image1.setPicture(m_picture);
+            Image2.setPicture(m_picture);
+        }
+    });
+    step([&] { Label3.setCaption(coverPath); });
+
+    // 4. Normal size; a change raises the layout at once.
+    step([&] { setWidth(viewer::kStatementDesignWidth); });
+    step([&] { setHeight(viewer::kStatementDesignHeight); });
+
+    // 5. View and navigator.
+    step([&] { Picture1.setWidth(kStartViewportWidth); });
+    step([&] { Picture1.setHeight(kStartViewportHeight); });
+    step([&] { Slider1.setValue(viewer::kFittedZoom); });
+    step([&] { Picture3.setWidth(kStartNavigatorWidth); });
+    step([&] {
+        Picture3.setHeight((Picture1.height() - viewer::kHorizontalScrollBarTwips) * Picture3.width()
+                           / (Picture1.width() - viewer::kVerticalScrollBarTwips));
+    });
+    step([&] { Shape1.move(0, 0, Picture3.width(), Picture3.height()); });
+    step([&] { Shape1.setVisible(false); });
+    step([&] {
+        Shape2.move(Picture3.left() - 10, Picture3.top() - 10, Picture3.width() + viewer::kNavigatorBorderTwips,
+                    Picture3.height() + viewer::kNavigatorBorderTwips);
+    });
+    step([&] { Image2.move(0, 0, Picture3.width(), Picture3.height()); });
+
+    // 6. Scroll bars.
+    step([&] { HScroll1.setWidth(Picture1.width() - viewer::kVerticalScrollBarTwips); });
+    step([&] { HScroll1.setLeft(0); });
+    step([&] { HScroll1.setMax(kScrollMax); });
+    step([&] { HScroll1.setMin(kScrollMin); });
+    step([&] { HScroll1.setValue(0); });
+    step([&] { Command11.setTop(VScroll1.top() + VScroll1.height()); });
+    step([&] { Command11.setLeft(HScroll1.left() + HScroll1.width()); });
+    step([&] { HScroll1.setLargeChange(viewer::kNoPageStep); });
+    step([&] {
+        HScroll1.setLargeChange(
+            viewer::pageLargeChange(Picture1.width() - viewer::kVerticalScrollBarTwips, Image1.width()));
+    });
+    step([&] { VScroll1.setHeight(Picture1.height() - kVScrollShortening); });
+    step([&] { VScroll1.setTop(0); });
+    step([&] { VScroll1.setMax(kScrollMax); });
+    step([&] { VScroll1.setMin(kScrollMin); });
+    step([&] { VScroll1.setValue(0); });
+    step([&] { VScroll1.setLargeChange(viewer::kNoPageStep); });
+    step([&] {
+        VScroll1.setLargeChange(
+            viewer::pageLargeChange(Picture1.height() - viewer::kHorizontalScrollBarTwips, Image1.height()));
+    });
+
+    // 7, 8. Title; the full-screen button shows its caption only.
+    TitlePrefix = kTitlePrefix;
+    step([&] { setCaption(TitlePrefix); });
+    step([&] { Command19.setPicture(QImage()); });
+
+    // 9, 10. Option lists, welcome texts and fonts of the notes boxes.
+    fillOptionLists();
+    step([&] {
+        Text1.setText(QStringLiteral("提示：您使用的是土木工程套装软件Tessan之Ovadex企业版。") + QStringLiteral("\r\n")
+                      + QStringLiteral("      相应的Ovadex之阅读器可阅读建立的图片库。"));
+    });
+    step([&] { Text1.setFontName(QStringLiteral("宋体")); });
+    step([&] { Text1.setFontSize(11); });
+    step([&] { RichTextBox1.setText(QStringLiteral("土木工程套装软件tessan之Ovadex阅读版。")); });
+    step([&] { Text2.setText(QStringLiteral("土木工程套装软件tessan之Ovadex是图片管理和加密的最好的软件。")); });
+    step([&] { Text2.setFontName(QStringLiteral("宋体")); });
+    step([&] { Text2.setFontSize(10); });
+
+    // 11. Pen defaults: red, width 2, freehand.
+    step([&] { Label5.setBorderStyle(0); });
+    step([&] { Label4.setBackColor(kRed); });
+    step([&] { Picture1.setForeColor(Label4.backColor()); });
+    step([&] { Frame1.setForeColor(Label4.backColor()); });
+    step([&] { Shape3.setBorderColor(Label4.backColor()); });
+    step([&] { Image4.setAppearance(0); });
+    PenWidth = kStartPenWidth;
+    step([&] { Image10.setAppearance(0); });
+    DrawTool = kFreehandTool;
+
+    // 12. Drop-down lists with their default entries.
+    step([&] { fill(Combo4, QStringList{QStringLiteral("0.5")} + numbers(1, 30, 1)); });
+    step([&] { Combo4.setListIndex(1); });
+    step([&] { fill(Combo5, numbers(1, 20, 1)); });
+    step([&] { Combo5.setListIndex(1); });
+    step([&] {
+        fill(Combo6, {QStringLiteral("直线"), QStringLiteral("任意线"), QStringLiteral("长方形"), QStringLiteral("椭圆形"),
+                      QStringLiteral("橡皮擦"), QStringLiteral("隐藏图像"), QStringLiteral("显示图像")});
+    });
+    step([&] { Combo6.setListIndex(1); });
+    step([&] { fill(Combo7, numbers(100, 400, 50) + numbers(500, 1000, 100) + numbers(1500, 3000, 500)); });
+    step([&] { Combo7.setListIndex(2); });
+    step([&] {
+        fill(Combo8, {"480", "640", "800", "1024", "1280", "1600", "2048", "2304", "2560", "2880", "3072", "3264",
+                      "3488", "3648", "3840"});
+    });
+    step([&] { Combo8.setListIndex(4); });
+
+    // 13.
+    DrawStartX = DrawStartY = DrawLastX = DrawLastY = 0;
+
+    // 14-17. The handed-over library.
+    ReadHandOffFile();
+
+    // 18. The name bar is also the horizontal splitter: its text never shows.
+    step([&] { Label3.setUseMnemonic(false); });
+    step([&] { Label3.setBackColor(forms::ButtonFace); });
+    step([&] { Label3.setForeColor(forms::ButtonFace); });
+    step([&] { Label3.setBorderStyle(0); });
+}
+
+bool statement::ReadHandOffFile()
+{
+    const QString folder = sys::programFolder();
+    const library::HandOffRead handOff = library::readHandOffFile(folder);
+    if (handOff.status != library::HandOffRead::Read)
+        return false;
+
+    step([&] { Command5.setEnabled(false); });
+    setBusyLight(true);
+    // An absolute name (the launcher hands its links over unchanged) is taken as it stands.
+    const QString resolved = library::handOffLibraryPath(folder, handOff.name);
+    LibraryPath = !resolved.isEmpty() ? resolved
+                  : QDir::isAbsolutePath(handOff.name) ? handOff.name
+                                                       : folder + QLatin1Char('/') + handOff.name;
+    if (!sys::fileExists(LibraryPath)) {
+        forms::msgBox(QStringLiteral("文件") + LibraryPath + QStringLiteral("不存在！"), forms::vbOKOnly,
+                      QStringLiteral("提示"));
+        forms::endProgram(0);
+    }
+    // The library's permissions are left as they are: a library that cannot be written opens for reading.
+    OpenPictureLibrary(OpenVariant::StartUp);
+    return true;
+}

@@ -1,0 +1,222 @@
+#pragma once
+
+#include "platform/forms/forms.h"
+#include "platform/jet/datacontrol.h"
+#include "viewer/window/richtextcontrol.h"
+
+#include <QImage>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class find1;
+
+// The main window of marvolen: the catalogue tree, the picture view with its navigator, the notes boxes and
+// the tool columns. It is one class; its handlers are defined in the folder of the part of the program that
+// owns them (library/, viewer/window/, viewer/view/, viewer/find/).
+class statement : public forms::Form
+{
+public:
+    statement();
+    ~statement() override;
+
+    // The fitted sizes and centred positions of the picture, thumbnail and red frame, in twips.
+    struct ViewGeometry
+    {
+        double FitImageWidth = 0, FitImageHeight = 0;
+        double FitThumbWidth = 0, FitThumbHeight = 0;
+        double FullFrameWidth = 0, FullFrameHeight = 0;
+        double ImageCentreLeft = 0, ImageCentreTop = 0;
+        double FrameCentreLeft = 0, FrameCentreTop = 0;
+        double PanStartX = 0, PanStartY = 0, PanEndX = 0, PanEndY = 0;
+        double FrameStartLeft = 0, FrameStartTop = 0;
+    };
+
+    // Lights on Label28 (busy) and Label29 (find window active).
+    static constexpr forms::OleColor kBusyRed = 255;
+    static constexpr forms::OleColor kFindOrange = 0x80FF;
+    static constexpr forms::OleColor kLightOut = forms::ButtonFace;
+
+    // Form-level variables.
+    QString TitlePrefix;
+    QString LibraryPath;
+    bool TreeReady = false;
+    bool TreeRightClick = false;
+    QString PictureTempPath;
+    float PenWidth = 0;
+    short DrawTool = 0;
+    double DrawStartX = 0, DrawStartY = 0, DrawLastX = 0, DrawLastY = 0;
+    ViewGeometry View;
+
+    // The data control comes first: bound controls are given their fields in the constructor.
+    jet::DataControl Data1;
+    forms::CommonDialog CommonDialog1;
+    forms::ImageList ImageList1;
+    forms::Timer Timer2;
+
+    // Containers before the controls inside them.
+    forms::Frame Frame3{*this};
+    forms::PictureBox Picture1{*this};
+    forms::PictureBox Picture3{*this};
+    forms::Frame Frame1{*this};
+    forms::Frame Frame2{*this};
+
+    forms::CommandButton Command15{Frame3}, Command16{Frame3}, Command17{Frame3};
+    forms::TreeView TreeView1{*this};
+    forms::Label Label2{*this};
+    forms::Label Label3{*this};
+
+    forms::ImageBox Image1{Picture1};
+    forms::HScrollBar HScroll1{Picture1};
+    forms::VScrollBar VScroll1{Picture1};
+    forms::CommandButton Command11{Picture1};
+    forms::Shape Shape3{Picture1};
+    forms::Label Label30{Picture1};
+    forms::Label Label12{Picture1};
+    // Mark frames and captions over the picture: element 0 is the template, 1 to 100 are made at run time.
+    static constexpr int kMarkElements = 101;
+    std::array<std::unique_ptr<forms::Shape>, kMarkElements> Shapebs;
+    std::array<std::unique_ptr<forms::Label>, kMarkElements> Labelbs;
+
+    forms::Label Label1{*this};
+    forms::CommandButton Command26{*this}, Command25{*this};
+    forms::TextBox Text1{*this, true};
+    viewer::RichTextControl RichTextBox1{*this};
+
+    forms::Shape Shape2{*this};
+    forms::ImageBox Image2{Picture3};
+    forms::Shape Shape1{Picture3};
+    forms::TextBox Text13{Picture3};
+    forms::Slider Slider1{*this};
+
+    forms::ImageBox Image7{Frame1}, Image8{Frame1}, Image9{Frame1}, Image10{Frame1}, Image12{Frame1},
+        Image11{Frame1}, Image3{Frame1}, Image4{Frame1}, Image5{Frame1}, Image6{Frame1};
+    forms::Label Label5{Frame1}, Label6{Frame1}, Label7{Frame1}, Label8{Frame1}, Label9{Frame1},
+        Label10{Frame1}, Label11{Frame1}, Label4{Frame1};
+
+    forms::CommandButton Command5{Frame2}, Command7{Frame2}, Command1{Frame2}, Command2{Frame2},
+        Command18{Frame2}, Command19{Frame2}, Command10{Frame2};
+    forms::ComboBox Combo1{Frame2};
+    forms::CommandButton Command8{Frame2}, Command9{Frame2}, Command3{Frame2}, Command4{Frame2},
+        Command12{Frame2}, Command13{Frame2}, Command20{Frame2}, Command21{Frame2};
+    forms::ComboBox Combo7{Frame2, forms::ComboBox::DropDownList}, Combo8{Frame2, forms::ComboBox::DropDownList},
+        Combo5{Frame2, forms::ComboBox::DropDownList}, Combo6{Frame2, forms::ComboBox::DropDownList};
+    forms::ComboBox Combo2{Frame2}, Combo3{Frame2};
+    forms::CommandButton Command22{Frame2};
+    forms::ImageBox Image13{Frame2}, Image14{Frame2};
+    forms::ComboBox Combo4{Frame2, forms::ComboBox::DropDownList};
+    forms::Label Label28{Frame2}, Label29{Frame2};
+    forms::TextBox Text2{Frame2, true};
+    forms::CommandButton Command6{Frame2}, Command14{Frame2};
+
+    // Hidden registers and helpers.
+    forms::TextBox Text3{*this};  // PositionRegister, bound to standby1
+    forms::TextBox Text10{*this}; // NotesCaretRegister
+    forms::TextBox Text11{*this}; // DescCaretRegister
+    forms::TextBox Text12{*this}; // PictureSizeRegister
+    forms::Label Label24{*this};  // RootLinkRegister, bound to link
+    forms::PictureBox Picture2{*this};
+    forms::PictureBox Picture5{*this};
+    forms::CommandButton Command28{*this};
+
+    // --- Start-up, layout, leaving (viewer/window, library/) ---
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload(int &cancel);
+    void Form_MouseMove(int button, int shift, float x, float y);
+    void Frame1_MouseMove(int button, int shift, float x, float y);
+    void Frame2_MouseMove(int button, int shift, float x, float y);
+    void Frame3_MouseMove(int button, int shift, float x, float y);
+    void LayoutGuard();
+    void Timer2_Timer();
+    // The handed-over library: reads filetemp.txt and runs the start-up open. False when start-up goes on
+    // without a library.
+    bool ReadHandOffFile();
+    void Command7_Click();
+    void DeleteTempFiles();
+
+    // --- Notes boxes and caret registers (viewer/window/notesboxes.cpp) ---
+    void RichTextBox1_Change();
+    void RichTextBox1_Click();
+    void RichTextBox1_DblClick();
+    void RichTextBox1_GotFocus();
+    void RichTextBox1_MouseMove(int button, int shift, float x, float y);
+    void Text1_GotFocus();
+    void Text1_MouseMove(int button, int shift, float x, float y);
+    void Text2_Change();
+    void Text2_Click();
+    void Text2_DblClick();
+    void Text2_GotFocus();
+    void Text2_MouseMove(int button, int shift, float x, float y);
+
+    // --- The library (library/) ---
+    void Command5_Click();
+    enum class OpenVariant { OpenButton, StartUp };
+    void OpenPictureLibrary(OpenVariant variant);
+    void Command28_Click(); // ShowCurrentRecord
+    void ShowCurrentRecord() { Command28_Click(); }
+    void Command1_Click();
+    void Command2_Click();
+    void BuildCatalogueTree();
+    void SaveNodeOpenState(forms::Node &node);
+    void TreeView1_Expand(forms::Node &node);
+    void TreeView1_Collapse(forms::Node &node);
+    void TreeView1_MouseDown(int button, int shift, float x, float y);
+    void TreeView1_NodeClick(forms::Node &node);
+    void TreeView1_MouseMove(int button, int shift, float x, float y);
+    void TreeView1_AfterLabelEdit(int &cancel, QString &newString);
+    void ShowNodePicture();
+    void OpenNodeLink();
+    void ExtractLinkedFile();
+    void HandOffLibrary(const QString &name);
+
+    // --- The picture view (viewer/view/) ---
+    void ShowPictureFile(const QString &path);
+    // The fit of the shown picture into the view and of its thumbnail into the navigator; the window layout
+    // runs it with the first-resize hook.
+    void FitPictureLayout(bool firstResizeHook = false);
+    void DrawPictureMarks();
+    void Image1_MouseMove(int button, int shift, float x, float y);
+    void HoverMarkHighlight(float x, float y);
+    void Slider1_Change();
+    void Image13_DblClick();
+    void Image14_DblClick();
+
+    // --- Language, fonts, help (viewer/window/) ---
+    void Combo1_Click();
+    void ApplyLanguage();
+    void Command22_Click();
+    void Combo2_Change();
+    void Combo2_Click();
+    void Combo3_Change();
+    void Combo3_Click();
+    void Command10_Click();
+
+    // --- Find (viewer/find/) ---
+    void Command18_Click();
+    // Shows the find window (made on first use); the one place the find window is reached from.
+    void showFindWindow();
+    find1 *findWindow() const { return m_find.get(); }
+
+    // BusyLight and FindActiveLight.
+    bool isBusy() const { return Label28.backColor() == kBusyRed; }
+    bool isFindActive() const { return Label29.backColor() == kFindOrange; }
+    void setBusyLight(bool busy);
+    bool isLibraryOpen() const { return !Data1.databaseName().isEmpty(); }
+
+    // The picture decoded last, which Image1, Picture5, Image2 and Picture2 show.
+    QImage shownPicture() const { return m_picture; }
+
+private:
+    void placeFromDesign();
+    void wireHandlers();
+    void bindFields();
+    void fillOptionLists();
+    void hideMarkControls();
+    void emptyPicture();
+    void leaveProgram(bool sweepLinkCopies);
+
+    std::unique_ptr<find1> m_find;
+    QImage m_picture;
+};
