@@ -36,6 +36,9 @@ waitfor() { # name pattern, seconds -> window id
   return 1
 }
 export TMPDIR="$tmp"
+# Qt makes its runtime folder under TMPDIR when none is set; keep it out of the folder checked for leftovers.
+export XDG_RUNTIME_DIR="$tmp/../xdg-runtime"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
 [ -f "$folder/fonts.conf" ] && export FONTCONFIG_FILE="$folder/fonts.conf"
 unset QT_QPA_PLATFORM
 "$folder/marvolen" > "$tmp/../marvolen.log" 2>&1 &
