@@ -2,7 +2,10 @@
 
 #include "platform/forms/forms.h"
 #include "platform/jet/datacontrol.h"
+#include "library/catalogue.h"
+#include "library/linkcopies.h"
 #include "viewer/window/richtextcontrol.h"
+#include "viewer/view/picturemarks.h"
 
 #include <QImage>
 #include <QString>
@@ -171,6 +174,38 @@ public:
     void ExtractLinkedFile();
     void HandOffLibrary(const QString &name);
 
+    // Operations that move the data control (a record, a library, a picture or its marks loading, storing a
+    // node's open state, following a node's link) hold it while they run: BusyLight stays red, a nested
+    // operation never puts out a light its caller lit, presses of previous and next return at once, and the
+    // user's expands and collapses wait in PendingOpenStates until the outermost hold ends.
+    class DataControlHold
+    {
+    public:
+        explicit DataControlHold(statement &window);
+        ~DataControlHold();
+        DataControlHold(const DataControlHold &) = delete;
+        DataControlHold &operator=(const DataControlHold &) = delete;
+
+    private:
+        statement &m_window;
+        bool m_lightWasLit;
+    };
+    int DataControlHolds = 0;
+    library::PendingOpenStates PendingOpenStates;
+    // True while an operation holds the data control or BusyLight is red (an open lights it itself).
+    bool isDataControlHeld() const { return DataControlHolds > 0 || isBusy(); }
+    // The record on which the data control stands: notes, picture and position, under the caller's hold.
+    void showRecordContents();
+    // Stores the open states queued while the data control was held.
+    void storePendingOpenStates();
+    // The library's copies of linked files that this process wrote or opened.
+    library::LinkCopies LinkedCopies;
+    // The key and kept link of the node that the running click follows (ShowNodePicture, OpenNodeLink).
+    QString ClickedNodeKey;
+    QString ClickedNodeLink;
+    jet::Value SavedPictureKey;
+    jet::Value ClickedPictureIndex;
+
     // --- The picture view (viewer/view/) ---
     void ShowPictureFile(const QString &path);
     // The fit of the shown picture into the view and of its thumbnail into the navigator; the window layout
@@ -179,6 +214,12 @@ public:
     void DrawPictureMarks();
     void Image1_MouseMove(int button, int shift, float x, float y);
     void HoverMarkHighlight(float x, float y);
+    // The marks of the picture shown, as DrawPictureMarks read them (MarkCount is their number).
+    QList<view::PictureMark> PictureMarks;
+    int markCount() const { return int(PictureMarks.size()); }
+    // Element i of the mark frames and captions, made from element 0 the first time it is needed.
+    forms::Shape &markFrameControl(int i);
+    forms::Label &markCaptionControl(int i);
     void Slider1_Change();
     void Image13_DblClick();
     void Image14_DblClick();
