@@ -1,0 +1,170 @@
+// Start-up with a handed-over library of 10,000 pictures, from creating the window to the first picture
+// shown, against decoding and fitting that picture alone; and the peak memory of each, with a first
+// picture of 100 MB decoded. Every measurement runs in its own child process, so that its peak resident
+// size is its own.
+//
+//   open_bench [folder]   (the library is made in folder, or in a temporary folder, once)
+#include "library/handoff.h"
+#include "platform/forms/picture/pictureio.h"
+#include "platform/jet/tableoperations.h"
+#include "platform/system/programfolder.h"
+#include "tools/makesample/samplegen.h"
+#include "viewer/view/fitrules.h"
+#include "viewer/window/statement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kPictures = 10000;
+// 5000 x 5000 pixels at 4 bytes: 100 MB decoded.
+const QSize kFirstPictureSize{5000, 5000};
+
+struct Measure
+{
+    double milliseconds = -1;
+    double peakMegabytes = -1;
+};
+
+// Runs body in a child process; body's result (milliseconds) comes back through a pipe.
+Measure inChild(const std::function<double()> &body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const double ms = body();
+        if (write(fds[1], &ms, sizeof ms) != sizeof ms)
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    Measure m;
+    double ms = -1;
+    if (read(fds[0], &ms, sizeof ms) == sizeof ms)
+        m.milliseconds = ms;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.peakMegabytes = usage.ru_maxrss / 1024.0;
+    return m;
+}
+
+int argcFor = 1;
+char argv0[] = "open_bench";
+char *argvFor[] = {argv0, nullptr};
+
+double makeLibrary(const QString &path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    samplegen::LibraryOptions options;
+    options.pictureCount = kPictures;
+    options.sizes = {{32, 24}};
+    options.formats = {samplegen::PictureFormat::Jpeg};
+    options.largePicture = 1;
+    options.largeSize = kFirstPictureSize;
+    options.marks = false;
+    QString error;
+    if (!samplegen::makeLibrary(path, options, &error)) {
+        std::fprintf(stderr, "cannot make the library: %s\n", qPrintable(error));
+        return -1;
+    }
+    return 0;
+}
+
+double openAtStartUp(const QString &folder)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    QImageReader::setAllocationLimit(0);
+    sys::setProgramFolder(folder);
+    library::writeHandOffFile(folder, QStringLiteral("bench.pmt"));
+    QElapsedTimer timer;
+    timer.start();
+    statement w;
+    w.load();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (w.shownPicture().size() != kFirstPictureSize)
+        std::fprintf(stderr, "the first picture was not shown\n");
+    return ms;
+}
+
+double decodeAndFit(const QString &picturePath)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    QImageReader::setAllocationLimit(0);
+    QElapsedTimer timer;
+    timer.start();
+    const pictureio::Result result = pictureio::load(picturePath);
+    viewer::FitInput in;
+    in.viewportWidth = 7270;
+    in.viewportHeight = 6800;
+    in.navigatorPlace = {9845, 110, 1825, 1531};
+    in.pictureWidth = result.pixelSize.width() * 15.0f;
+    in.pictureHeight = result.pixelSize.height() * 15.0f;
+    const viewer::FitResult fit = viewer::fitPicture(in);
+    const QImage thumb = result.image.scaled(int(fit.thumbnail.width / 15), int(fit.thumbnail.height / 15));
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (!result.isOk() || thumb.isNull())
+        std::fprintf(stderr, "the picture did not decode\n");
+    return ms;
+}
+
+double exportFirstPicture(const QString &folder, const QString &target)
+{
+    jet::DataControl data;
+    data.setConnect(QStringLiteral(";pwd=") + samplegen::kFirstDatabasePassword);
+    data.setDatabaseName(folder + QStringLiteral("/bench.pmt"));
+    data.setRecordSource(QStringLiteral("picdata"));
+    if (!data.refresh())
+        return -1;
+    data.moveFirst();
+    return jet::ExportBlobToFile(data, QStringLiteral("picfile"), target) ? 0 : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir temp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path();
+    QDir().mkpath(folder);
+    const QString library = folder + QStringLiteral("/bench.pmt");
+    if (!QFile::exists(library)) {
+        std::printf("making a library of %d pictures in %s ...\n", kPictures, qPrintable(folder));
+        if (inChild([&] { return makeLibrary(library); }).milliseconds < 0)
+            return 1;
+    }
+    const QString picture = folder + QStringLiteral("/first-picture");
+    if (inChild([&] { return exportFirstPicture(folder, picture); }).milliseconds < 0) {
+        std::fprintf(stderr, "cannot read the first picture\n");
+        return 1;
+    }
+    const double decodedMegabytes = kFirstPictureSize.width() * double(kFirstPictureSize.height()) * 4 / (1 << 20);
+    const Measure bare = inChild([&] { return decodeAndFit(picture); });
+    const Measure open = inChild([&] { return openAtStartUp(folder); });
+    std::printf("first picture %dx%d, %.0f MB decoded\n", kFirstPictureSize.width(), kFirstPictureSize.height(),
+                decodedMegabytes);
+    std::printf("decode and fit alone: %8.1f ms, peak %7.1f MB\n", bare.milliseconds, bare.peakMegabytes);
+    std::printf("start-up open:        %8.1f ms, peak %7.1f MB\n", open.milliseconds, open.peakMegabytes);
+    std::printf("goal: open <= %.1f ms (1.5 x bare + 100), peak <= %.1f MB (picture + 64)\n",
+                bare.milliseconds * 1.5 + 100, decodedMegabytes + 64);
+    return 0;
+}
