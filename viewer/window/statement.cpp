@@ -13,6 +13,8 @@ namespace {
 constexpr forms::OleColor kMarkColor = 0x00FF80FF;
 // Timer2 ticks every 30 s while the window exists; nothing depends on it.
 constexpr int kIdleTimerInterval = 30000;
+// The plain note and the description hold at most this many characters.
+constexpr int kNotesMaxLength = 10000;
 
 } // namespace
 
@@ -87,7 +89,12 @@ void statement::placeFromDesign()
     }
 
     // Design properties that are not places and captions.
-    Text1.setScrollBars(forms::TextBox::Vertical);
+    Text1.setMaxLength(kNotesMaxLength);
+    Text2.setMaxLength(kNotesMaxLength);
+    // The rich notes stand in front of the plain note that shares their rectangle.
+    RichTextBox1.zOrder(0);
+    Picture2.setAutoSize(true);
+    Picture2.setBorderStyle(0);
     Text2.setScrollBars(forms::TextBox::Vertical);
     Label2.setMousePointer(forms::SizeWEPointer);
     Label3.setMousePointer(forms::SizeNSPointer);
