@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # metafiles: WMF through libwmf, EMF through libemf2svg, both drawn as SVG by Qt SVG
   libwmf-dev libemf2svg-dev
+  # libwmf's pkg-config links these without its -dev package depending on them
+  libexpat1-dev libjpeg-dev libfreetype-dev libpng-dev zlib1g-dev libx11-dev
   # fonts for the Chinese interface and their aliases
   fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-wqy-microhei
   # real-window test and screenshots
