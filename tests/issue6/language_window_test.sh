@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Starts marvolen under Xvfb in a copy of the sample program folder with sample.pmt handed over, answers the
+# library password prompt, then picks "English" and "中文" in the language box with the mouse and keys as a
+# user would. Each choice must change the window caption and the painted tool column; a screenshot of each
+# language is left in the build folder (tests/issue6/marvolen_language_english.png and
+# marvolen_language_chinese.png). Skipped (return code 77) only when xvfb-run, xdotool or ImageMagick is missing.
+set -uo pipefail
+build="$1"
+for tool in xvfb-run xdotool import convert compare; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+sample="$build/sample"
+[ -x "$sample/marvolen" ] || { echo "FAIL: $sample/marvolen is missing (build the sample_folder target)"; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+folder="$work/program"
+cp -r "$sample" "$folder"
+printf 'sample.pmt\r\ngo\r\n' > "$folder/filetemp.txt"
+mkdir "$work/tmp"
+shots="$build/tests/issue6"
+mkdir -p "$shots"
+rm -f "$shots/marvolen_language_english.png" "$shots/marvolen_language_chinese.png"
+
+cat > "$work/inner.sh" <<'INNER'
+#!/usr/bin/env bash
+set -uo pipefail
+folder="$1"; tmp="$2"; shots="$3"
+fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
+waitfor() { # name pattern, seconds -> window id
+  local i
+  for ((i = 0; i < $2 * 10; i++)); do
+    local id
+    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+export TMPDIR="$tmp"
+export XDG_RUNTIME_DIR="$tmp/../xdg-runtime"
+mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
+[ -f "$folder/fonts.conf" ] && export FONTCONFIG_FILE="$folder/fonts.conf"
+unset QT_QPA_PLATFORM
+"$folder/marvolen" > "$tmp/../marvolen.log" 2>&1 &
+pid=$!
+
+# The prompt: the OK button at 1200,1080 twips (975 x 375) in its client area; pixels are twips / 15.
+prompt="$(waitfor '密码确认' 30)" || fail "the password prompt did not appear"
+xdotool windowactivate --sync "$prompt" 2>/dev/null || xdotool windowfocus --sync "$prompt"
+xdotool type --delay 20 --window "$prompt" "tessan"
+sleep 0.3
+xdotool mousemove --window "$prompt" $(( (1200 + 975 / 2) / 15 )) $(( (1080 + 375 / 2) / 15 )) click 1
+
+main="$(waitfor 'Ovadex_企业版R_' 30)" || fail "the main window did not appear"
+sleep 2
+library="$folder/sample.pmt"
+[ "$(xdotool getwindowname "$main")" = "Ovadex_企业版R_$library" ] || fail "start-up caption '$(xdotool getwindowname "$main")'"
+
+eval "$(xdotool getwindowgeometry --shell "$main")"
+wtw=$(( WIDTH * 15 + 120 ))
+# Frame2 stands at W - 2285, 2880 twips; the language box at 1050,1275 inside it, 885 x 315. The tool
+# column (Frame2 and the frames above it) is what the switch repaints.
+frame_left=$(( wtw - 2285 ))
+arrow_x=$(( (frame_left + 1050 + 885 - 120) / 15 )); arrow_y=$(( (2880 + 1275 + 157) / 15 ))
+column="$(( 2055 / 15 ))x$(( 5070 / 15 ))+$(( frame_left / 15 + X ))+$(( 2880 / 15 + Y ))"
+
+# Opens the language box's list with a click on its arrow and picks the item at the given row with keys.
+choose() { # row (0: 中文, 1: English), expected caption prefix
+  local downs="" i
+  for ((i = 0; i < $1; i++)); do downs="$downs Down"; done
+  xdotool mousemove --window "$main" "$arrow_x" "$arrow_y" click 1
+  sleep 0.5
+  xdotool key Home $downs Return
+  for ((i = 0; i < 50; i++)); do
+    [ "$(xdotool getwindowname "$main")" = "$2$library" ] && { sleep 1; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+import -window root "$tmp/../start.png" || fail "no screenshot at start-up"
+choose 1 'Ovadex_Pro_R_' || fail "picking English left the caption '$(xdotool getwindowname "$main")'"
+import -window root "$shots/marvolen_language_english.png" || fail "no screenshot in English"
+choose 0 'Ovadex_企业版R_' || fail "picking 中文 left the caption '$(xdotool getwindowname "$main")'"
+import -window root "$shots/marvolen_language_chinese.png" || fail "no screenshot in Chinese"
+
+# The tool column must look different in English, and the same again in Chinese except for the language
+# box, which shows the chosen item instead of the position.
+differ() { compare -metric AE -crop "$column" "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+english="$(differ "$tmp/../start.png" "$shots/marvolen_language_english.png")"
+echo "pixels changed by English: $english"
+[ "${english%.*}" -gt 500 ] || fail "the tool column did not change in English ($english pixels)"
+back="$(differ "$shots/marvolen_language_english.png" "$shots/marvolen_language_chinese.png")"
+echo "pixels changed back to Chinese: $back"
+[ "${back%.*}" -gt 500 ] || fail "the tool column did not change back to Chinese ($back pixels)"
+
+# The exit button: at 1050,240 inside Frame2, 885 x 315.
+xdotool mousemove --window "$main" $(( (frame_left + 1050 + 442) / 15 )) $(( (2880 + 240 + 157) / 15 )) click 1
+for ((i = 0; i < 200; i++)); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$pid" 2>/dev/null && fail "the exit button did not end marvolen"
+wait "$pid"; rc=$?
+[ "$rc" -eq 0 ] || fail "marvolen ended with $rc"
+echo "PASS"
+INNER
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$folder" "$work/tmp" "$shots"
+rc=$?
+[ $rc -ne 0 ] && cat "$work/marvolen.log" 2>/dev/null
+exit $rc
