@@ -4,7 +4,10 @@
 
 #include "platform/system/shell.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QFile>
 #include <QFileInfo>
 
@@ -73,15 +76,22 @@ TEST_P(SizeTest, typedSizeSetsOnlyTheDescriptionBox)
 INSTANTIATE_TEST_SUITE_P(Texts, SizeTest, testing::ValuesIn(kSizeCases),
                          [](const testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
 
-// Typed key by key, each text is applied as it stands: "1" and then "12".
+// Typed key by key, each text is applied as it stands: "1" and then "12". The list holds "10" to "12": the
+// box must not complete "1" into one of them.
 TEST_F(NoteFontTest, sizeFollowsEachKey)
 {
     start(false);
-    typeInto(w->Combo2, QStringLiteral("1"));
+    auto *edit = qobject_cast<QComboBox *>(w->Combo2.widget())->lineEdit();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QTest::keyClick(edit, Qt::Key_1);
+    EXPECT_EQ(w->Combo2.text(), QStringLiteral("1"));
+    EXPECT_EQ(edit->text(), QStringLiteral("1"));
     EXPECT_FLOAT_EQ(w->Text2.fontSize(), 1);
-    typeInto(w->Combo2, QStringLiteral("12"));
+    QTest::keyClick(edit, Qt::Key_2);
+    EXPECT_EQ(w->Combo2.text(), QStringLiteral("12"));
     EXPECT_FLOAT_EQ(w->Text2.fontSize(), 12);
-    typeInto(w->Combo2, QStringLiteral("12x"));
+    QTest::keyClick(edit, Qt::Key_X);
     EXPECT_FLOAT_EQ(w->Text2.fontSize(), 12);
 }
 
