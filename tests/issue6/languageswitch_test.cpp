@@ -185,5 +185,21 @@ TEST_F(LanguageTest, positionReplacesTheChoiceWithoutSwitchingBack)
     EXPECT_EQ(w->Combo2.text(), english.value(QStringLiteral("Combo2")).text);
 }
 
+// The open button builds the caption from the prefix the last choice set.
+TEST_F(LanguageTest, libraryOpenedAfterAChoiceTakesItsPrefix)
+{
+    start(false);
+    ASSERT_NO_FATAL_FAILURE(makeLibrary());
+    pick(w->Combo1, kEnglish);
+    EXPECT_EQ(w->caption(), kEnglishPrefix);
+    dialogs.queueOpenFile(libraryPath());
+    w->Command5_Click();
+    ASSERT_TRUE(w->isLibraryOpen());
+    EXPECT_EQ(w->caption(), kEnglishPrefix + libraryPath());
+    EXPECT_EQ(w->Command5.caption(), QStringLiteral("Open"));
+    pick(w->Combo1, kChinese);
+    EXPECT_EQ(w->caption(), kChinesePrefix + libraryPath());
+}
+
 } // namespace
 } // namespace issue6

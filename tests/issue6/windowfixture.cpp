@@ -37,10 +37,7 @@ void WindowTest::TearDown()
 void WindowTest::start(bool withLibrary)
 {
     if (withLibrary) {
-        samplegen::LibraryOptions options;
-        options.pictureCount = 3;
-        QString error;
-        ASSERT_TRUE(samplegen::makeLibrary(libraryPath(), options, &error)) << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(makeLibrary());
         ASSERT_TRUE(library::writeHandOffFile(m_dir.path(), QStringLiteral("lib.pmt")));
     }
     w = std::make_unique<statement>();
@@ -58,6 +55,14 @@ const Kind *as(const forms::Control *control)
 }
 
 } // namespace
+
+void WindowTest::makeLibrary()
+{
+    samplegen::LibraryOptions options;
+    options.pictureCount = 3;
+    QString error;
+    ASSERT_TRUE(samplegen::makeLibrary(libraryPath(), options, &error)) << error.toStdString();
+}
 
 forms::Control *WindowTest::control(const QString &name) const
 {

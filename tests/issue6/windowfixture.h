@@ -39,6 +39,8 @@ protected:
 
     // Starts the window; with a library, a three-picture sample library is handed over and opened.
     void start(bool withLibrary);
+    // Writes the three-picture sample library lib.pmt into the program folder.
+    void makeLibrary();
     QString libraryPath() const { return m_dir.filePath(QStringLiteral("lib.pmt")); }
     QString programFolder() const { return m_dir.path(); }
 
