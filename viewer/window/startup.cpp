@@ -199,6 +199,8 @@ void statement::Form_Load()
 bool statement::ReadHandOffFile()
 {
     const QString folder = sys::programFolder();
+    // Copies of linked files left by earlier runs: the old ones that no process holds any more go.
+    LinkedCopies.prune();
     const library::HandOffRead handOff = library::readHandOffFile(folder);
     if (handOff.status != library::HandOffRead::Read)
         return false;
@@ -210,6 +212,10 @@ bool statement::ReadHandOffFile()
     LibraryPath = !resolved.isEmpty() ? resolved
                   : QDir::isAbsolutePath(handOff.name) ? handOff.name
                                                        : folder + QLatin1Char('/') + handOff.name;
+    // A library handed over as a copy of a linked file: held while this process reads it, so that no later
+    // start removes it.
+    if (LinkedCopies.isCopy(LibraryPath))
+        LinkedCopies.hold(LibraryPath);
     if (!sys::fileExists(LibraryPath)) {
         forms::msgBox(QStringLiteral("文件") + LibraryPath + QStringLiteral("不存在！"), forms::vbOKOnly,
                       QStringLiteral("提示"));

@@ -205,6 +205,7 @@ public:
     QString ClickedNodeLink;
     jet::Value SavedPictureKey;
     jet::Value ClickedPictureIndex;
+    qint64 ClickStandingPosition = -1; // the picture record shown when the click began
 
     // --- The picture view (viewer/view/) ---
     void ShowPictureFile(const QString &path);

@@ -1,0 +1,169 @@
+// The catalogue tree: built from nodedata during an open, and each node's expanded state stored in its
+// record when the user expands or collapses it.
+#include "viewer/window/statement.h"
+
+#include "library/catalogue.h"
+#include "library/opensequence.h"
+#include "platform/jet/tableoperations.h"
+
+using forms::step;
+
+namespace {
+
+const QString kNodeKeyField = QStringLiteral("nodekey");
+const QString kNodeTextField = QStringLiteral("nodetext");
+const QString kNodeSortField = QStringLiteral("nodesort");
+const QString kKeyIndexField = QStringLiteral("keyindex");
+const QString kNodeParentField = QStringLiteral("nodeparent");
+const QString kNodeOpenField = QStringLiteral("nodeopen");
+
+// Every node shows image 1 of the image list, image 2 while selected.
+constexpr int kNodeImage = 1;
+constexpr int kSelectedNodeImage = 2;
+
+// A text field as the build compares it: Null stays a null string.
+QString textOf(const jet::Value &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+// nodesort as a whole number; a Null, a fraction or text that is no whole number has none.
+std::optional<qint64> wholeNumberOf(const jet::Value &value)
+{
+    switch (value.type()) {
+    case jet::Value::Type::Byte:
+    case jet::Value::Type::Int:
+    case jet::Value::Type::Long:
+        return value.toInteger();
+    case jet::Value::Type::Single:
+    case jet::Value::Type::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    case jet::Value::Type::Text: {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// The catalogue build's view of the tree control.
+class TreeViewCatalogue : public library::CatalogueTree
+{
+public:
+    explicit TreeViewCatalogue(forms::TreeView &tree) : m_tree(tree) {}
+
+    void clear() override
+    {
+        step([&] { m_tree.clear(); });
+    }
+    bool addRoot(const QString &key, const QString &text) override
+    {
+        return step([&] { m_tree.add(QString(), forms::TreeView::Last, key, text, kNodeImage, kSelectedNodeImage); });
+    }
+    bool addNode(const QString &relativeKey, library::NodeRelation relation, const QString &key,
+                 const QString &text) override
+    {
+        const int relationship =
+            relation == library::NodeRelation::Child ? forms::TreeView::Child : forms::TreeView::Next;
+        forms::Node *added = nullptr;
+        // An empty relative key would add at the top level, where the old control refused it.
+        if (relativeKey.isEmpty() || !m_tree.node(relativeKey))
+            return false;
+        step([&] { added = m_tree.add(relativeKey, relationship, key, text, kNodeImage, kSelectedNodeImage); });
+        return added != nullptr;
+    }
+    bool setExpanded(const QString &key, bool expanded) override
+    {
+        forms::Node *node = m_tree.node(key);
+        return node && step([&] { node->setExpanded(expanded); });
+    }
+    bool highlightAndSelect(const QString &key) override
+    {
+        forms::Node *node = m_tree.node(key);
+        return node && step([&] {
+            m_tree.setDropHighlight(node);
+            m_tree.setSelectedItem(m_tree.dropHighlight());
+        });
+    }
+
+private:
+    forms::TreeView &m_tree;
+};
+
+} // namespace
+
+void statement::BuildCatalogueTree()
+{
+    // One pass over nodedata in table order; the build then finds each nodesort through these rows, which
+    // gives what scanning the table from its first record for each value gave.
+    QList<library::CatalogueRecord> records;
+    if (Data1.moveFirst()) {
+        records.reserve(int(std::max<qint64>(Data1.recordCount(), 0)));
+        while (Data1.hasCurrentRecord()) {
+            library::CatalogueRecord r;
+            r.nodeKey = textOf(Data1.fieldValue(kNodeKeyField));
+            r.nodeText = textOf(Data1.fieldValue(kNodeTextField));
+            r.nodeSort = wholeNumberOf(Data1.fieldValue(kNodeSortField));
+            r.keyIndex = textOf(Data1.fieldValue(kKeyIndexField));
+            r.nodeParent = textOf(Data1.fieldValue(kNodeParentField));
+            r.nodeOpen = textOf(Data1.fieldValue(kNodeOpenField));
+            records.append(r);
+            if (!Data1.moveNext())
+                break;
+        }
+    }
+    TreeViewCatalogue tree(TreeView1);
+    library::buildCatalogueTree(records, tree);
+}
+
+void statement::TreeView1_Expand(forms::Node &node)
+{
+    SaveNodeOpenState(node);
+}
+
+void statement::TreeView1_Collapse(forms::Node &node)
+{
+    SaveNodeOpenState(node);
+}
+
+void statement::SaveNodeOpenState(forms::Node &node)
+{
+    // A build sets expanded states with TreeReady false: they are never stored.
+    if (!TreeReady)
+        return;
+    // Another operation has the data control (perhaps on the other table): stored when it has returned.
+    if (isDataControlHeld()) {
+        PendingOpenStates.enqueue(node.key());
+        return;
+    }
+    const QString key = node.key();
+    DataControlHold hold(*this);
+    const qint64 shownPosition = Data1.absolutePosition();
+
+    jet::SwitchDataTable(Data1, QString::fromLatin1(library::NodeTableName));
+    if (jet::ScanForValue(Data1, kNodeKeyField, jet::Value::fromText(key))) {
+        // The state is read from the tree now, not from the event: a queued event stores the state the node
+        // has when it is stored.
+        forms::Node *current = TreeView1.node(key);
+        if (current) {
+            const QString value = current->expanded() ? QStringLiteral("1") : QStringLiteral("0");
+            // A refused write (a library that cannot be written, a field of another length) is not stored.
+            if (Data1.edit()) {
+                if (!Data1.setFieldText(kNodeOpenField, value) || !Data1.update())
+                    Data1.cancelUpdate();
+            }
+        }
+    }
+    step([&] { TreeView1.setSelectedItem(TreeView1.dropHighlight()); });
+
+    jet::SwitchDataTable(Data1, QString::fromLatin1(library::PictureTableName));
+    if (shownPosition >= 0)
+        Data1.move(shownPosition);
+    showRecordContents();
+}

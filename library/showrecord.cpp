@@ -1,0 +1,124 @@
+// Showing the current record: its notes, its picture and its position; and the hold that keeps operations
+// which move the data control from interleaving.
+#include "viewer/window/statement.h"
+
+#include "library/positiontext.h"
+#include "platform/jet/tableoperations.h"
+#include "platform/system/files.h"
+#include "platform/system/tempfolder.h"
+
+#include <QTimer>
+
+using forms::step;
+
+namespace {
+
+const QString kNotesTemp = QStringLiteral("RichTemp1");
+const QString kPictureTemp = QStringLiteral("PicTemp");
+const QString kNotesField = QStringLiteral("richtext");
+const QString kPictureField = QStringLiteral("picfile");
+const QString kPositionField = QStringLiteral("standby1");
+
+// Drains around the exports, so that the window paints and the old file's name is free.
+constexpr int kDrainBeforeNotesExport = 100;
+constexpr int kDrainAfterExport = 1000;
+
+// An expand that waits for a hold that this window did not take (an open lights BusyLight itself) is tried
+// again after this many milliseconds.
+constexpr int kPendingRetryMs = 50;
+
+void drain(int passes)
+{
+    for (int i = 0; i < passes; ++i)
+        forms::drainEvents(1);
+}
+
+} // namespace
+
+statement::DataControlHold::DataControlHold(statement &window)
+    : m_window(window), m_lightWasLit(window.isBusy())
+{
+    ++m_window.DataControlHolds;
+    m_window.setBusyLight(true);
+}
+
+statement::DataControlHold::~DataControlHold()
+{
+    --m_window.DataControlHolds;
+    // A light that was red when the hold began belongs to the caller: it stays red. ShowPictureFile puts the
+    // light out when it ends; a hold still running lights it again.
+    m_window.setBusyLight(m_lightWasLit || m_window.DataControlHolds > 0);
+    if (m_window.DataControlHolds == 0 && !m_window.PendingOpenStates.isEmpty()) {
+        statement *w = &m_window;
+        // After the operation has returned to the event loop, never inside it.
+        QTimer::singleShot(0, m_window.widget(), [w] { w->storePendingOpenStates(); });
+    }
+}
+
+void statement::storePendingOpenStates()
+{
+    if (PendingOpenStates.isEmpty())
+        return;
+    if (isDataControlHeld()) {
+        QTimer::singleShot(kPendingRetryMs, widget(), [this] { storePendingOpenStates(); });
+        return;
+    }
+    // Each store may queue more (its record load drains); they are taken in turn.
+    while (!PendingOpenStates.isEmpty() && !isDataControlHeld()) {
+        for (const QString &key : PendingOpenStates.takeAll()) {
+            if (forms::Node *node = TreeView1.node(key))
+                SaveNodeOpenState(*node);
+        }
+    }
+    if (!PendingOpenStates.isEmpty())
+        QTimer::singleShot(kPendingRetryMs, widget(), [this] { storePendingOpenStates(); });
+}
+
+void statement::Command28_Click()
+{
+    // A press while another operation has the data control (perhaps on the other table) would show what it
+    // stands on mid-way; the operation shows its own record when it ends.
+    if (isDataControlHeld())
+        return;
+    DataControlHold hold(*this);
+    showRecordContents();
+}
+
+void statement::showRecordContents()
+{
+    // Without a current record the notes field cannot be read at all: nothing is shown.
+    if (!Data1.hasCurrentRecord())
+        return;
+
+    const QString notesPath = sys::tempFile(kNotesTemp);
+    if (Data1.fieldValue(kNotesField).isNull()) {
+        step([&] { RichTextBox1.setText(QString()); });
+    } else {
+        sys::removeFile(notesPath);
+        drain(kDrainBeforeNotesExport);
+        const bool exported = jet::ExportBlobToFile(Data1, kNotesField, notesPath);
+        drain(kDrainAfterExport);
+        // Notes that cannot be written or loaded leave the box empty, never with the previous record's notes:
+        // the box empties itself when a load fails.
+        if (exported)
+            step([&] { RichTextBox1.loadFile(notesPath); });
+        else
+            step([&] { RichTextBox1.setText(QString()); });
+    }
+
+    const QString picturePath = sys::tempFile(kPictureTemp);
+    sys::removeFile(picturePath);
+    if (!jet::ExportBlobToFile(Data1, kPictureField, picturePath))
+        // A picture field that cannot be read whole shows no picture: the partial file is not loaded.
+        sys::removeFile(picturePath);
+    drain(kDrainAfterExport);
+    PictureTempPath = picturePath;
+    step([&] { ShowPictureFile(picturePath); });
+    // ShowPictureFile puts the light out when it ends; the caller's hold still runs.
+    if (DataControlHolds > 0)
+        setBusyLight(true);
+
+    step([&] {
+        Combo1.setText(library::positionText(Data1.fieldValue(kPositionField).toInteger(), Data1.recordCount()));
+    });
+}
