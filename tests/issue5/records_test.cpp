@@ -1,0 +1,269 @@
+// The current record, the catalogue tree with its stored open states, and previous and next, on libraries
+// written row by row.
+#include "tests/issue5/fixture.h"
+
+#include "platform/jet/datacontrol.h"
+#include "platform/jet/tableoperations.h"
+#include "platform/system/tempfolder.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+
+#include "library/handoff.h"
+
+namespace issue5 {
+namespace {
+
+NodeRow node(const QString &key, qint64 sort, const QString &keyIndex, const QString &parent = QString(),
+             int picture = 10, const QString &open = QStringLiteral("0"))
+{
+    NodeRow n;
+    n.key = key;
+    n.text = key;
+    n.sort = sort;
+    n.keyIndex = keyIndex;
+    n.parent = parent;
+    n.picture = picture;
+    n.open = open;
+    return n;
+}
+
+QList<NodeRow> flatNodes(int pictures)
+{
+    QList<NodeRow> nodes{rootRow()};
+    for (int i = 1; i <= pictures; ++i)
+        nodes.append(node(QStringLiteral("p%1").arg(i), i + 1, i == 1 ? QStringLiteral("1_") : QStringLiteral("p%1").arg(i - 1),
+                          i == 1 ? QStringLiteral("ischild") : QString(), i * 10));
+    return nodes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+using RecordTest = WindowTest;
+
+TEST_F(RecordTest, NullNotesEmptyPictureAndFailedLoadsShowNothingOfThePreviousRecord)
+{
+    QList<PictureRow> rows = pictures(4);
+    rows[1].notes = jetwriter::Value();              // position 2: Null notes
+    rows[2].picture = QByteArray();                  // position 3: empty picture
+    rows[3].picture = QByteArray("not a picture");   // position 4: a picture that does not decode
+    rows[3].notes = QByteArray("{\\rtf1 broken");    // and notes that do not load
+    openWindow(QStringLiteral("a.pmt"), rows, flatNodes(4));
+    EXPECT_EQ(w->RichTextBox1.text().trimmed(), QStringLiteral("图1"));
+    ASSERT_FALSE(w->shownPicture().isNull());
+
+    w->Data1.move(1);
+    w->ShowCurrentRecord();
+    EXPECT_TRUE(w->RichTextBox1.text().isEmpty());
+    EXPECT_FALSE(QFile::exists(sys::tempFile(QStringLiteral("RichTemp1"))));
+    EXPECT_EQ(w->shownPicture().size(), QSize(42, 32));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 2/ 4"));
+
+    w->Data1.move(2);
+    w->Command28.setValue(true);
+    EXPECT_EQ(w->RichTextBox1.text().trimmed(), QStringLiteral("图3"));
+    EXPECT_TRUE(w->shownPicture().isNull());
+    EXPECT_EQ(QFile(sys::tempFile(QStringLiteral("PicTemp"))).size(), 0);
+    EXPECT_EQ(w->PictureTempPath, sys::tempFile(QStringLiteral("PicTemp")));
+
+    w->Data1.move(0);
+    w->ShowCurrentRecord();
+    w->Data1.move(3);
+    w->ShowCurrentRecord();
+    EXPECT_TRUE(w->shownPicture().isNull());
+    EXPECT_FALSE(w->RichTextBox1.text().contains(QStringLiteral("图1")));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 4/ 4"));
+    EXPECT_FALSE(w->isBusy());
+}
+
+struct TreeCase
+{
+    const char *name;
+    QList<NodeRow> nodes;
+    const char *shape;
+};
+
+class TreeBuildTest : public WindowTest, public testing::WithParamInterface<TreeCase>
+{
+};
+
+TEST_P(TreeBuildTest, BuildsTheCatalogueFromTheLibrary)
+{
+    openWindow(QStringLiteral("t.pmt"), pictures(1), GetParam().nodes);
+    EXPECT_EQ(treeShape(), QString::fromUtf8(GetParam().shape));
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("1_")));
+    EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("1_")));
+    EXPECT_TRUE(w->TreeReady);
+}
+
+const TreeCase kTreeCases[] = {
+    {"GapInNodeSort",
+     {rootRow(), node("a", 2, "1_", "ischild", 10, "1"), node("b", 3, "a", "ischild"), node("d", 5, "b")},
+     "1_+(a+(b))"},
+    {"DuplicateNodeSortKeepsTheFirst",
+     {rootRow(), node("a", 2, "1_", "ischild"), node("b", 3, "a"), node("c", 3, "a"), node("d", 4, "a")},
+     "1_+(a d b)"},
+    {"UnknownKeyIndexLeavesOutItAndItsFollowers",
+     {rootRow(), node("a", 2, "zz", "ischild"), node("b", 3, "a"), node("c", 4, "1_", "ischild")},
+     "1_+(c)"},
+    {"SiblingOfTheRootAndChildOfTheRoot",
+     {rootRow(), node("a", 2, "1_"), node("b", 3, "1_", "ischild"), node("c", 4, "b", "ISCHILD")},
+     "1_+(b c) a"},
+    {"RootKeyedOneWhateverItsNodeKey",
+     {[] { NodeRow r = rootRow(); r.key = QStringLiteral("top"); return r; }(), node("a", 2, "1_", "ischild")},
+     "1_+(a)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TreeBuildTest, testing::ValuesIn(kTreeCases),
+                         [](const testing::TestParamInfo<TreeCase> &info) { return std::string(info.param.name); });
+
+int differingBytes(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+QList<NodeRow> groupedNodes()
+{
+    return {rootRow(), node("g", 2, "1_", "ischild"), node("p1", 3, "g", "ischild", 10),
+            node("p2", 4, "p1", QString(), 20), node("p3", 5, "p2", QString(), 30)};
+}
+
+TEST_F(RecordTest, ExpandedStateIsStoredFoundAgainAndNothingElseChanges)
+{
+    openWindow(QStringLiteral("s.pmt"), pictures(3), groupedNodes());
+    const QByteArray before = readAll(programFile(QStringLiteral("s.pmt")));
+    w->Data1.move(2);
+    w->ShowCurrentRecord();
+    EXPECT_EQ(treeShape(), QStringLiteral("1_+(g(p1 p2 p3))"));
+
+    w->TreeView1.node(QStringLiteral("g"))->setExpanded(true);
+    // The record shown stays, shown again; the tree selection goes back to the highlighted node.
+    EXPECT_EQ(position(), QStringLiteral("3"));
+    EXPECT_EQ(w->Data1.recordSource(), QStringLiteral("picdata"));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 3/ 3"));
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.dropHighlight());
+    EXPECT_FALSE(w->isBusy());
+    const QByteArray after = readAll(programFile(QStringLiteral("s.pmt")));
+    EXPECT_EQ(differingBytes(before, after), 1);
+
+    w->TreeView1.node(QStringLiteral("1_"))->setExpanded(false);
+    w.reset();
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("s.pmt")));
+    startWindow();
+    EXPECT_EQ(treeShape(), QStringLiteral("1_(g+(p1 p2 p3))"));
+    EXPECT_EQ(differingBytes(before, readAll(programFile(QStringLiteral("s.pmt")))), 2);
+}
+
+TEST_F(RecordTest, ExpandArrivingDuringARecordLoadIsStoredAfterwards)
+{
+    openWindow(QStringLiteral("q.pmt"), pictures(3), groupedNodes());
+    bool queuedDuringLoad = false;
+    QTimer::singleShot(0, [&] {
+        w->TreeView1.node(QStringLiteral("g"))->setExpanded(true);
+        queuedDuringLoad = !w->PendingOpenStates.isEmpty();
+        // A press of next meanwhile does not move.
+        w->Command2_Click();
+    });
+    w->Command2_Click();
+    EXPECT_TRUE(queuedDuringLoad);
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    for (int i = 0; i < 50 && !w->PendingOpenStates.isEmpty(); ++i)
+        QTest::qWait(10);
+    QTest::qWait(20);
+    EXPECT_TRUE(w->PendingOpenStates.isEmpty());
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    w.reset();
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("q.pmt")));
+    startWindow();
+    EXPECT_EQ(treeShape(), QStringLiteral("1_+(g+(p1 p2 p3))"));
+}
+
+TEST_F(RecordTest, PreviousAndNextStopAtBothEndsAndKeepTheTreeInStep)
+{
+    openWindow(QStringLiteral("n.pmt"), pictures(3), groupedNodes());
+    w->Command1_Click();
+    EXPECT_EQ(position(), QStringLiteral("1"));
+    EXPECT_FALSE(w->Command1.isEnabled());
+    EXPECT_TRUE(w->Command2.isEnabled());
+
+    w->Command2_Click();
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    EXPECT_TRUE(w->Command1.isEnabled());
+    EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("p2")));
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("p2")));
+    EXPECT_EQ(w->RichTextBox1.text().trimmed(), QStringLiteral("图2"));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 2/ 3"));
+    EXPECT_FALSE(w->isBusy());
+
+    w->Command2.setValue(true);
+    EXPECT_EQ(position(), QStringLiteral("3"));
+    EXPECT_TRUE(w->Command2.isEnabled());
+    w->Command2_Click();
+    EXPECT_EQ(position(), QStringLiteral("3"));
+    EXPECT_FALSE(w->Command2.isEnabled());
+    EXPECT_TRUE(w->Command1.isEnabled());
+
+    w->Command1_Click();
+    w->Command1_Click();
+    EXPECT_EQ(position(), QStringLiteral("1"));
+    EXPECT_TRUE(w->Command1.isEnabled());
+    // The root shows picture 1 too and comes first in table order.
+    EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("1_")));
+}
+
+TEST_F(RecordTest, OnePictureOnlySwapsTheButtons)
+{
+    openWindow(QStringLiteral("one.pmt"), pictures(1), {rootRow()});
+    w->Command2_Click();
+    EXPECT_FALSE(w->Command2.isEnabled());
+    EXPECT_TRUE(w->Command1.isEnabled());
+    w->Command1_Click();
+    EXPECT_FALSE(w->Command1.isEnabled());
+    EXPECT_TRUE(w->Command2.isEnabled());
+    EXPECT_EQ(position(), QStringLiteral("1"));
+}
+
+TEST_F(RecordTest, AMissingPositionIsAnEndAndTheDataControlStays)
+{
+    QList<PictureRow> rows = pictures(3);
+    rows[2].position = 4; // positions 1, 2, 4
+    openWindow(QStringLiteral("gap.pmt"), rows, groupedNodes());
+    w->Command2_Click();
+    ASSERT_EQ(position(), QStringLiteral("2"));
+    w->Command2_Click();
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    EXPECT_EQ(w->Data1.absolutePosition(), 1);
+    EXPECT_FALSE(w->Command2.isEnabled());
+    EXPECT_TRUE(w->Command1.isEnabled());
+    EXPECT_FALSE(w->isBusy());
+}
+
+TEST_F(RecordTest, PressesWhileTheDataControlIsHeldDoNothing)
+{
+    openWindow(QStringLiteral("h.pmt"), pictures(3), groupedNodes());
+    {
+        statement::DataControlHold hold(*w);
+        w->Command2_Click();
+        w->Command28.setValue(true);
+        EXPECT_TRUE(w->isBusy());
+    }
+    EXPECT_EQ(position(), QStringLiteral("1"));
+    EXPECT_FALSE(w->isBusy());
+    // A light lit by the caller stays lit after a nested hold.
+    w->setBusyLight(true);
+    { statement::DataControlHold hold(*w); }
+    EXPECT_TRUE(w->isBusy());
+}
+
+} // namespace
+} // namespace issue5
