@@ -4,6 +4,9 @@
 
 #include "viewer/window/language.h"
 
+#include <QCoreApplication>
+#include <QTest>
+#include <QWidget>
 #include <QStringList>
 
 namespace issue6 {
@@ -184,6 +187,57 @@ TEST_F(LanguageTest, positionReplacesTheChoiceWithoutSwitchingBack)
     EXPECT_EQ(w->caption(), kEnglishPrefix + libraryPath());
     EXPECT_EQ(w->Combo2.text(), english.value(QStringLiteral("Combo2")).text);
 }
+
+// Disabling the focused box moves Qt's focus to the next control at once. The handlers disable their box
+// while they work: it must end with the focus it had, and the move must not count as the user entering
+// another control (the notes boxes' registers tell the find window where the user worked last).
+struct FocusCase
+{
+    const char *name;
+    forms::ComboBox statement::*box;
+    const char *item;
+};
+
+void PrintTo(const FocusCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+const FocusCase kFocusCases[] = {
+    {"LanguageEnglish", &statement::Combo1, "English"},
+    {"LanguageChinese", &statement::Combo1, "中文"},
+    {"FontSize", &statement::Combo2, "14"},
+    {"FontName", &statement::Combo3, "隶书"},
+};
+
+class FocusTest : public WindowTest, public testing::WithParamInterface<FocusCase>
+{
+};
+
+TEST_P(FocusTest, pickedBoxKeepsTheFocus)
+{
+    const FocusCase &c = GetParam();
+    start(true);
+    w->show();
+    QWidget *window = w->widget()->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    forms::ComboBox &box = (*w).*(c.box);
+    box.setFocus();
+    ASSERT_TRUE(box.widget()->hasFocus());
+    w->Text10.setText(QStringLiteral("7"));
+    w->Text11.setText(QStringLiteral("f"));
+
+    pick(box, QString::fromUtf8(c.item));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(box.isEnabled());
+    EXPECT_TRUE(box.widget()->hasFocus());
+    EXPECT_EQ(w->Text10.text(), QStringLiteral("7"));
+    EXPECT_EQ(w->Text11.text(), QStringLiteral("f"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, FocusTest, testing::ValuesIn(kFocusCases),
+                         [](const testing::TestParamInfo<FocusCase> &info) { return info.param.name; });
 
 // The open button builds the caption from the prefix the last choice set.
 TEST_F(LanguageTest, libraryOpenedAfterAChoiceTakesItsPrefix)

@@ -36,9 +36,16 @@ public:
     }
 
     QString languageBoxText() const override { return m_window.Combo1.text(); }
+    // Qt moves the focus to the next control at once when the focused box is disabled; the box gets it
+    // back when it is enabled again, so that the switch leaves the keyboard where the user had it.
     void setLanguageBoxEnabled(bool enabled) override
     {
-        step([&] { m_window.Combo1.setEnabled(enabled); });
+        forms::ComboBox &box = m_window.Combo1;
+        if (!enabled)
+            m_hadFocus = box.widget()->hasFocus();
+        step([&] { box.setEnabled(enabled); });
+        if (enabled && m_hadFocus)
+            step([&] { box.setFocus(); });
     }
 
     void setCaption(const QString &name, const QString &text) override
@@ -76,6 +83,7 @@ public:
 
 private:
     statement &m_window;
+    bool m_hadFocus = false;
     const QHash<QString, forms::Control *> m_controls;
 };
 

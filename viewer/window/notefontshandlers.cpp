@@ -35,10 +35,18 @@ public:
         return combo && step([&] { combo->setText(text); });
     }
 
+    // A box disabled while it has the focus gets it back when it is enabled again: Qt would leave it on
+    // the next control.
     void setEnabled(const QString &control, bool enabled) override
     {
-        if (forms::ComboBox *combo = comboBox(control))
-            step([&] { combo->setEnabled(enabled); });
+        forms::ComboBox *combo = comboBox(control);
+        if (!combo)
+            return;
+        if (!enabled)
+            m_hadFocus = combo->widget()->hasFocus();
+        step([&] { combo->setEnabled(enabled); });
+        if (enabled && m_hadFocus)
+            step([&] { combo->setFocus(); });
     }
 
     bool setFontName(const QString &control, const QString &family) override
@@ -86,6 +94,7 @@ private:
     }
 
     statement &m_window;
+    bool m_hadFocus = false;
 };
 
 // The help button's view of the system: the desktop's shell (or the one a test installed) and an OK-only
