@@ -7,6 +7,9 @@
 #include "tools/makesample/drawings.h"
 #include "tools/makesample/notesrtf.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 
 namespace issue5 {
@@ -16,6 +19,17 @@ QByteArray pictureBytes(int width, int height)
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
     return samplegen::encodePicture(image, samplegen::PictureFormat::Bmp);
+}
+
+QByteArray pngBytes(QRgb colour)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 jetwriter::Value notes(const QString &text)
@@ -84,6 +98,19 @@ void WindowTest::SetUp()
     sys::setProgramFolder(dir.path());
     m_oldCache = qgetenv("XDG_CACHE_HOME");
     qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    // PNG pictures open with a picture viewer of the test's own, whatever this machine's defaults are.
+    QDir(cache.path()).mkpath(QStringLiteral("config"));
+    QDir(cache.path()).mkpath(QStringLiteral("data/applications"));
+    QFile apps(cache.filePath(QStringLiteral("config/mimeapps.list")));
+    if (apps.open(QIODevice::WriteOnly))
+        apps.write("[Default Applications]\nimage/png=testviewer.desktop\n");
+    QFile viewer(cache.filePath(QStringLiteral("data/applications/testviewer.desktop")));
+    if (viewer.open(QIODevice::WriteOnly))
+        viewer.write("[Desktop Entry]\nType=Application\nName=Viewer\nExec=eog %f\nCategories=Graphics;Viewer;\n");
+    m_oldConfig = qgetenv("XDG_CONFIG_HOME");
+    m_oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_CONFIG_HOME", cache.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", cache.filePath(QStringLiteral("data")).toUtf8());
     sys::setShell(&shell);
     forms::setExitFunction([this](int code) { exitCodes << code; });
 }
@@ -95,6 +122,8 @@ void WindowTest::TearDown()
     sys::setShell(nullptr);
     sys::setProgramFolder(QString());
     qputenv("XDG_CACHE_HOME", m_oldCache);
+    qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    qputenv("XDG_DATA_HOME", m_oldData);
 }
 
 void WindowTest::openWindow(const QString &name, const QList<PictureRow> &pictureRows, const QList<NodeRow> &nodes)

@@ -37,6 +37,7 @@ struct NodeRow
 };
 
 QByteArray pictureBytes(int width, int height);
+QByteArray pngBytes(QRgb colour);
 // RTF notes whose plain text is text.
 jetwriter::Value notes(const QString &text);
 // n pictures at positions 1..n with keys 10, 20, ... and notes "图i".
@@ -78,6 +79,8 @@ protected:
 
 private:
     QByteArray m_oldCache;
+    QByteArray m_oldConfig;
+    QByteArray m_oldData;
 };
 
 } // namespace issue5

@@ -1,0 +1,225 @@
+// Node clicks with either button, the link questions with each answer, and linked libraries handed to a new
+// marvolen.
+#include "tests/issue5/fixture.h"
+
+#include "library/handoff.h"
+#include "library/linkcopies.h"
+#include "platform/system/files.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace issue5 {
+namespace {
+
+const QByteArray kKeptBytes = pngBytes(0xff0000);
+const QByteArray kBesideBytes = pngBytes(0x00ff00);
+
+NodeRow linkNode(const QString &key, qint64 sort, const QString &keyIndex, const jetwriter::Value &link,
+                 const jetwriter::Value &kept = {}, int picture = 20)
+{
+    NodeRow n;
+    n.key = key;
+    n.text = key;
+    n.sort = sort;
+    n.keyIndex = keyIndex;
+    n.parent = QStringLiteral("ischild");
+    n.picture = picture;
+    n.link = link;
+    n.keptCopy = kept;
+    return n;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class NodeClickTest : public WindowTest
+{
+protected:
+    void click(const QString &key, bool right)
+    {
+        w->TreeView1_MouseDown(right ? 2 : 1, 0, 0, 0);
+        w->TreeRightClick = right; // the press may miss a node: the flag is what the click reads
+        w->TreeView1_NodeClick(*w->TreeView1.node(key));
+    }
+    QString linkCopyFolder() const { return cache.path() + QStringLiteral("/tessan-marvolen/links"); }
+};
+
+TEST_F(NodeClickTest, LeftClickShowsTheNodesPictureAndLeavesTheWindowReady)
+{
+    openWindow(QStringLiteral("c.pmt"), pictures(3), {rootRow(), linkNode("a", 2, "1_", "nothing", {}, 30)});
+    w->Command2.setEnabled(false);
+    click(QStringLiteral("a"), false);
+    EXPECT_EQ(position(), QStringLiteral("3"));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 3/ 3"));
+    EXPECT_TRUE(w->Command1.isEnabled());
+    EXPECT_TRUE(w->Command2.isEnabled());
+    EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("a")));
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("a")));
+    EXPECT_TRUE(w->RichTextBox1.isVisible());
+    EXPECT_TRUE(w->Text1.isEnabled());
+    EXPECT_TRUE(w->Text2.isEnabled());
+    EXPECT_FALSE(w->isBusy());
+    EXPECT_TRUE(dialogs.messageBoxes().isEmpty());
+    EXPECT_TRUE(shell.opened.isEmpty());
+}
+
+TEST_F(NodeClickTest, NodeWithoutPictureShowsThePreviousOneAgain)
+{
+    openWindow(QStringLiteral("c.pmt"), pictures(3), {rootRow(), linkNode("a", 2, "1_", "nothing", {}, 999)});
+    w->Command2_Click();
+    click(QStringLiteral("a"), true);
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1);
+    EXPECT_EQ(dialogs.messageBoxes().first().text, QStringLiteral("未找到关联图片!"));
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 2/ 3"));
+    EXPECT_FALSE(w->isBusy());
+}
+
+TEST_F(NodeClickTest, ClickWhileBusyIsRefused)
+{
+    openWindow(QStringLiteral("c.pmt"), pictures(3), {rootRow(), linkNode("a", 2, "1_", "nothing", {}, 30)});
+    statement::DataControlHold hold(*w);
+    click(QStringLiteral("a"), false);
+    ASSERT_FALSE(dialogs.messageBoxes().isEmpty());
+    EXPECT_EQ(dialogs.messageBoxes().first().text, QStringLiteral("查找文字等其它操作未完成！"));
+    EXPECT_EQ(position(), QStringLiteral("1"));
+}
+
+TEST_F(NodeClickTest, NoLinkAndTheRootPasswordOpenNothing)
+{
+    openWindow(QStringLiteral("c.pmt"), pictures(2),
+               {rootRow(), linkNode("a", 2, "1_", "NOTHING.jpg"), linkNode("b", 3, "1_", "linkfilename"),
+                linkNode("c", 4, "1_", jetwriter::Value())});
+    for (const char *key : {"1_", "a", "b", "c"})
+        click(QString::fromLatin1(key), true);
+    EXPECT_TRUE(dialogs.messageBoxes().isEmpty());
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(shell.started.isEmpty());
+}
+
+struct LinkCase
+{
+    const char *name;
+    bool beside;
+    bool kept;
+    int answer;
+    int buttons;
+    const char *opened; // "beside", "copy" or ""
+};
+
+class LinkTableTest : public NodeClickTest, public testing::WithParamInterface<LinkCase>
+{
+};
+
+TEST_P(LinkTableTest, EachRowWithEachAnswer)
+{
+    const LinkCase &c = GetParam();
+    const QString link = QStringLiteral("docs\\Plan.PNG");
+    if (c.beside)
+        writeFile(programFile(QStringLiteral("docs/plan.png")), kBesideBytes);
+    openWindow(QStringLiteral("l.pmt"), pictures(2),
+               {rootRow(), linkNode("a", 2, "1_", link, c.kept ? jetwriter::Value(kKeptBytes) : jetwriter::Value())});
+    dialogs.queueAnswer(c.answer);
+    click(QStringLiteral("a"), true);
+
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1);
+    const forms::MessageBoxRequest box = dialogs.messageBoxes().first();
+    EXPECT_EQ(box.title, QStringLiteral("提示"));
+    EXPECT_EQ(box.style & 7, c.buttons);
+    if (!c.beside && !c.kept)
+        EXPECT_EQ(box.text, QStringLiteral("未找到链接文件"));
+    else
+        EXPECT_TRUE(box.text.contains(link)) << box.text.toStdString();
+
+    const QString opened = QString::fromLatin1(c.opened);
+    if (opened.isEmpty()) {
+        EXPECT_TRUE(shell.opened.isEmpty());
+    } else {
+        ASSERT_EQ(shell.opened.size(), 1);
+        const QString path = shell.opened.first();
+        if (opened == QStringLiteral("beside")) {
+            EXPECT_EQ(readAll(path), kBesideBytes);
+        } else {
+            EXPECT_EQ(QFileInfo(path).fileName(), QStringLiteral("linktemp.PNG"));
+            EXPECT_TRUE(path.startsWith(linkCopyFolder())) << path.toStdString();
+            EXPECT_EQ(readAll(path), kKeptBytes);
+        }
+    }
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    EXPECT_EQ(w->Data1.recordSource(), QStringLiteral("picdata"));
+    EXPECT_FALSE(w->isBusy());
+}
+
+const LinkCase kLinkCases[] = {
+    {"BothYesOpensBeside", true, true, forms::vbYes, forms::vbYesNoCancel, "beside"},
+    {"BothNoOpensTheCopy", true, true, forms::vbNo, forms::vbYesNoCancel, "copy"},
+    {"BothCancelOpensNothing", true, true, forms::vbCancel, forms::vbYesNoCancel, ""},
+    {"KeptYesOpensTheCopy", false, true, forms::vbYes, forms::vbYesNo, "copy"},
+    {"KeptNoOpensNothing", false, true, forms::vbNo, forms::vbYesNo, ""},
+    {"BesideYesOpensBeside", true, false, forms::vbYes, forms::vbYesNo, "beside"},
+    {"BesideNoOpensNothing", true, false, forms::vbNo, forms::vbYesNo, ""},
+    {"NeitherSaysNotFound", false, false, forms::vbOK, forms::vbOKOnly, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, LinkTableTest, testing::ValuesIn(kLinkCases),
+                         [](const testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+
+TEST_F(NodeClickTest, FilesThatRunCodeAreNotOpened)
+{
+    writeFile(programFile(QStringLiteral("setup.sh")), "#!/bin/sh\necho hi\n");
+    openWindow(QStringLiteral("x.pmt"), pictures(1),
+               {rootRow(), linkNode("a", 2, "1_", "setup.sh", {}, 10),
+                linkNode("b", 3, "1_", "tool.exe", QByteArray("MZ\x90\x00", 4), 10)});
+    click(QStringLiteral("a"), true);
+    click(QStringLiteral("b"), true);
+    EXPECT_EQ(dialogs.messageBoxes().size(), 2);
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_TRUE(shell.started.isEmpty());
+}
+
+TEST_F(NodeClickTest, LibraryBesideTheProgramIsHandedOverByItsName)
+{
+    writeFile(programFile(QStringLiteral("Other, Lib.PMT")), QByteArray("library bytes"));
+    writeFile(programFile(QStringLiteral("marvolen")), QByteArray("program"));
+    openWindow(QStringLiteral("h.pmt"), pictures(1), {rootRow(), linkNode("a", 2, "1_", "Other, Lib.PMT", {}, 10)});
+    click(QStringLiteral("a"), true);
+    ASSERT_EQ(shell.started.size(), 1);
+    EXPECT_EQ(shell.started.first().toStdString(), programFile(QStringLiteral("marvolen")).toStdString());
+    EXPECT_TRUE(shell.opened.isEmpty());
+    EXPECT_EQ(readAll(programFile(QStringLiteral("filetemp.txt"))), QByteArray("\"Other, Lib.PMT\"\r\ngo\r\n"));
+    const library::HandOffRead read = library::readHandOffFile(dir.path());
+    EXPECT_EQ(read.name, QStringLiteral("Other, Lib.PMT"));
+}
+
+TEST_F(NodeClickTest, LibraryKeptOnlyInTheLibraryIsHandedOverAsAHeldCopy)
+{
+    openWindow(QStringLiteral("h.pmt"), pictures(1),
+               {rootRow(), linkNode("a", 2, "1_", "sub\\inner.pmt", QByteArray("inner library"), 10)});
+    click(QStringLiteral("a"), true);
+    ASSERT_EQ(shell.started.size(), 1);
+    const library::HandOffRead read = library::readHandOffFile(dir.path());
+    ASSERT_EQ(read.status, library::HandOffRead::Read);
+    EXPECT_TRUE(QFileInfo(read.name).isAbsolute());
+    EXPECT_EQ(QFileInfo(read.name).fileName(), QStringLiteral("linktemp.pmt"));
+    EXPECT_EQ(readAll(read.name), QByteArray("inner library"));
+    library::LinkCopies copies(linkCopyFolder());
+    EXPECT_TRUE(copies.isCopy(read.name));
+    // Nothing at the window's end removes it: the new marvolen may still be reading it.
+    w.reset();
+    EXPECT_TRUE(QFile::exists(read.name));
+}
+
+} // namespace
+} // namespace issue5
