@@ -1,0 +1,107 @@
+// Picture marks on the window: how many the notes give, where their frames and captions go, and the hover.
+#include "tests/issue5/fixture.h"
+
+#include <cmath>
+
+namespace issue5 {
+namespace {
+
+QList<NodeRow> rootOnly()
+{
+    return {rootRow()};
+}
+
+struct MarksCase
+{
+    const char *name;
+    QString notes;
+    int count;
+};
+
+QString hundredAndOneMarks()
+{
+    QString text = QStringLiteral("Marks");
+    for (int i = 0; i < 101; ++i)
+        text += QStringLiteral("\n%1,%2,%3,%4,m%5").arg(1 + i).arg(1 + i).arg(2 + i).arg(2 + i).arg(i);
+    return text;
+}
+
+class MarksCountTest : public WindowTest, public testing::WithParamInterface<MarksCase>
+{
+};
+
+TEST_P(MarksCountTest, NotesGiveTheirMarks)
+{
+    QList<PictureRow> rows = pictures(1);
+    rows[0].picture = pictureBytes(200, 100);
+    rows[0].notes = notes(GetParam().notes);
+    openWindow(QStringLiteral("m.pmt"), rows, rootOnly());
+    w->DrawPictureMarks();
+    EXPECT_EQ(w->markCount(), GetParam().count);
+    for (int i = 1; i < statement::kMarkElements; ++i)
+        EXPECT_EQ(w->Shapebs[i] && w->Shapebs[i]->isVisible(), i <= GetParam().count) << i;
+    EXPECT_FALSE(w->Label30.isVisible());
+    EXPECT_FALSE(w->isBusy());
+}
+
+const MarksCase kMarksCases[] = {
+    {"Empty", QString(), 0},
+    {"FirstWithoutCaption", QStringLiteral("Marks\n10,10,50,40"), 1},
+    {"InvalidMarkEndsTheList", QStringLiteral("M\n10,10,50,40,A\n50,10,50,40,B\n60,10,90,40,C"), 1},
+    {"HugeNumberEndsTheList", QStringLiteral("M\n10,10,50,40,A\n1e300,1,2,3,B\n60,10,90,40,C"), 1},
+    {"QuotedCaptionWithComma", QStringLiteral("M\n10,10,50,40,\"Pier, north\"\n60,10,90,40,C"), 2},
+    {"AtMostAHundred", hundredAndOneMarks(), 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Notes, MarksCountTest, testing::ValuesIn(kMarksCases),
+                         [](const testing::TestParamInfo<MarksCase> &info) { return std::string(info.param.name); });
+
+using MarksTest = WindowTest;
+
+TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
+{
+    QList<PictureRow> rows = pictures(1);
+    rows[0].picture = pictureBytes(200, 100);
+    rows[0].notes = notes(QStringLiteral("Marks\n10,10,50,40,Pier\n60,20,100,80,Crack"));
+    openWindow(QStringLiteral("m.pmt"), rows, rootOnly());
+    w->DrawPictureMarks();
+    ASSERT_EQ(w->markCount(), 2);
+
+    const double sx = w->Image1.width() / 200.0;
+    const double sy = w->Image1.height() / 100.0;
+    const forms::Shape &second = *w->Shapebs[2];
+    EXPECT_EQ(second.left(), float(w->Image1.left() + std::nearbyint(sx * 60)));
+    EXPECT_EQ(second.top(), float(w->Image1.top() + std::nearbyint(sy * 20)));
+    EXPECT_EQ(second.width(), float(std::nearbyint(sx * 40)));
+    EXPECT_EQ(w->Labelbs[2]->caption(), QStringLiteral("Crack"));
+    EXPECT_EQ(w->Labelbs[2]->top(), second.top() + second.height());
+    EXPECT_EQ(w->Shape3.left(), w->Shapebs[1]->left());
+    EXPECT_TRUE(w->Shape3.isVisible());
+
+    // Inside mark 2, away from the edges: the frames go, the hover frame and caption show mark 2.
+    const float x = float(sx * 80), y = float(sy * 50);
+    w->Image1_MouseMove(0, 0, x, y);
+    EXPECT_FALSE(w->Shapebs[1]->isVisible());
+    EXPECT_FALSE(w->Shapebs[2]->isVisible());
+    EXPECT_TRUE(w->Shape3.isVisible());
+    EXPECT_EQ(w->Shape3.left(), second.left());
+    EXPECT_TRUE(w->Label30.isVisible());
+    EXPECT_EQ(w->Label30.caption(), QStringLiteral("Crack"));
+    EXPECT_EQ(w->Label30.top(), second.top() + second.height() + 15);
+    EXPECT_EQ(w->RichTextBox1.selText(), QStringLiteral("60,20,100,80,Crack"));
+
+    // On the frame's edge: no hit.
+    w->Image1_MouseMove(0, 0, float(std::nearbyint(sx * 60)), y);
+    EXPECT_FALSE(w->Shape3.isVisible());
+    EXPECT_FALSE(w->Label30.isVisible());
+
+    // The picture info label, more than 400 twips inside the picture.
+    w->Image1_MouseMove(0, 0, w->Image1.width() / 2, w->Image1.height() / 2);
+    EXPECT_TRUE(w->Label12.isVisible());
+    EXPECT_TRUE(w->Label12.caption().startsWith(QStringLiteral("200* 100(Pixel)/")));
+    w->Image1_MouseMove(0, 0, 400, w->Image1.height() / 2);
+    EXPECT_FALSE(w->Label12.isVisible());
+}
+
+} // namespace
+} // namespace issue5
