@@ -9,8 +9,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   # metafiles: WMF through libwmf, EMF through libemf2svg, both drawn as SVG by Qt SVG
-  libwmf-dev libemf2svg-dev
-  # libwmf's pkg-config links these without its -dev package depending on them
+  libwmf-dev libemf2svg-dev fonts-urw-base35
+  # libwmf's pkg-config links these without its -dev package depending on them; it draws
+  # text with the URW fonts, without which it refuses metafiles
   libexpat1-dev libjpeg-dev libfreetype-dev libpng-dev zlib1g-dev libx11-dev
   # fonts for the Chinese interface and their aliases
   fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-wqy-microhei
