@@ -16,6 +16,7 @@ const QString kNodeSortField = QStringLiteral("nodesort");
 const QString kKeyIndexField = QStringLiteral("keyindex");
 const QString kNodeParentField = QStringLiteral("nodeparent");
 const QString kNodeOpenField = QStringLiteral("nodeopen");
+const QString kNodePictureField = QStringLiteral("picindex1");
 
 // Every node shows image 1 of the image list, image 2 while selected.
 constexpr int kNodeImage = 1;
@@ -103,6 +104,8 @@ void statement::BuildCatalogueTree()
     // One pass over nodedata in table order; the build then finds each nodesort through these rows, which
     // gives what scanning the table from its first record for each value gave.
     QList<library::CatalogueRecord> records;
+    PositionIndex.clear();
+    PictureNodeIndex.clear();
     if (Data1.moveFirst()) {
         records.reserve(int(std::max<qint64>(Data1.recordCount(), 0)));
         while (Data1.hasCurrentRecord()) {
@@ -114,6 +117,9 @@ void statement::BuildCatalogueTree()
             r.nodeParent = textOf(Data1.fieldValue(kNodeParentField));
             r.nodeOpen = textOf(Data1.fieldValue(kNodeOpenField));
             records.append(r);
+            const jet::Value picture = Data1.fieldValue(kNodePictureField);
+            if (!picture.isNull() && !PictureNodeIndex.contains(picture.toString()))
+                PictureNodeIndex.insert(picture.toString(), r.nodeKey);
             if (!Data1.moveNext())
                 break;
         }

@@ -2,8 +2,6 @@
 // in step with the picture shown.
 #include "viewer/window/statement.h"
 
-#include "library/opensequence.h"
-#include "platform/jet/tableoperations.h"
 #include "viewer/window/statementicons.h"
 
 using forms::step;
@@ -12,8 +10,6 @@ namespace {
 
 const QString kPositionField = QStringLiteral("standby1");
 const QString kPictureIndexField = QStringLiteral("picindex");
-const QString kNodePictureField = QStringLiteral("picindex1");
-const QString kNodeKeyField = QStringLiteral("nodekey");
 
 enum class Direction { Previous = -1, Next = 1 };
 
@@ -25,12 +21,30 @@ std::optional<qint64> currentPosition(const statement &w)
     return ok ? std::optional<qint64>(position) : std::nullopt;
 }
 
-// The target's place in picdata: the first record in table order whose position is wanted.
-std::optional<qint64> findPosition(jet::DataControl &data, qint64 wanted)
+// The target's place in picdata: the first record in table order whose position is wanted. The positions
+// are read in one pass at the first press after an open, which gives what scanning from the first record for
+// each press gave: picdata never changes while it is open.
+std::optional<qint64> findPosition(statement &w, qint64 wanted)
 {
-    if (!jet::ScanForValue(data, kPositionField, jet::Value::fromInteger(jet::Value::Type::Long, wanted)))
+    jet::DataControl &data = w.Data1;
+    if (w.PositionIndex.isEmpty()) {
+        const qint64 standing = data.absolutePosition();
+        if (data.moveFirst()) {
+            while (data.hasCurrentRecord()) {
+                const jet::Value value = data.fieldValue(kPositionField);
+                if (!value.isNull() && !w.PositionIndex.contains(value.toInteger()))
+                    w.PositionIndex.insert(value.toInteger(), data.absolutePosition());
+                if (!data.moveNext())
+                    break;
+            }
+        }
+        if (standing >= 0)
+            data.move(standing);
+    }
+    const auto found = w.PositionIndex.constFind(wanted);
+    if (found == w.PositionIndex.constEnd())
         return std::nullopt;
-    return data.absolutePosition();
+    return *found;
 }
 
 void closingSteps(statement &w)
@@ -72,11 +86,8 @@ void movePicture(statement &w, Direction direction)
 
     // The target is looked for before anything is lit: a position that no record has is an end in this
     // direction, and the data control goes back to the record it stood on.
-    const qint64 standing = data.absolutePosition();
-    const std::optional<qint64> target = findPosition(data, *position + qint64(direction));
-    if (!target) {
-        if (standing >= 0)
-            data.move(standing);
+    const std::optional<qint64> target = findPosition(w, *position + qint64(direction));
+    if (!target || !data.move(*target)) {
         atEnd(w, direction);
         return;
     }
@@ -87,22 +98,19 @@ void movePicture(statement &w, Direction direction)
         step([&] { w.Image11.setPicture(w.ImageList1.image(viewer::IconPictureShown)); });
         step([&] { (direction == Direction::Next ? w.Command1 : w.Command2).setEnabled(true); });
 
-        const jet::Value pictureIndex = data.fieldValue(kPictureIndexField);
-
         // The first node in table order that shows the target picture becomes the highlighted and selected
-        // node; a picture that no node shows leaves the tree as it was.
-        jet::SwitchDataTable(data, QString::fromLatin1(library::NodeTableName));
-        if (jet::ScanForValue(data, kNodePictureField, pictureIndex)) {
-            const QString key = data.fieldValue(kNodeKeyField).toString();
-            if (forms::Node *node = w.TreeView1.node(key)) {
+        // node; a picture that no node shows leaves the tree as it was. The build indexed the nodes' pictures,
+        // so the data control stays on picdata.
+        const jet::Value pictureIndex = data.fieldValue(kPictureIndexField);
+        const auto shownBy = w.PictureNodeIndex.constFind(pictureIndex.toString());
+        if (!pictureIndex.isNull() && shownBy != w.PictureNodeIndex.constEnd()) {
+            if (forms::Node *node = w.TreeView1.node(*shownBy)) {
                 step([&] {
                     w.TreeView1.setDropHighlight(node);
                     w.TreeView1.setSelectedItem(w.TreeView1.dropHighlight());
                 });
             }
         }
-        jet::SwitchDataTable(data, QString::fromLatin1(library::PictureTableName));
-        data.move(*target);
 
         w.showRecordContents();
         step([&] { w.DrawPictureMarks(); });

@@ -19,9 +19,11 @@ const QString kNotesField = QStringLiteral("richtext");
 const QString kPictureField = QStringLiteral("picfile");
 const QString kPositionField = QStringLiteral("standby1");
 
-// Drains around the exports, so that the window paints and the old file's name is free.
-constexpr int kDrainBeforeNotesExport = 100;
-constexpr int kDrainAfterExport = 1000;
+// Drains around the exports let the window paint and take input. One pass delivers every event that is
+// waiting; the old program's hundreds of passes waited for its file writes, which here are done when the
+// export returns, and cost more than decoding the picture.
+constexpr int kDrainBeforeNotesExport = 1;
+constexpr int kDrainAfterExport = 1;
 
 // An expand that waits for a hold that this window did not take (an open lights BusyLight itself) is tried
 // again after this many milliseconds.

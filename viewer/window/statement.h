@@ -7,6 +7,7 @@
 #include "viewer/window/richtextcontrol.h"
 #include "viewer/view/picturemarks.h"
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -206,6 +207,11 @@ public:
     jet::Value SavedPictureKey;
     jet::Value ClickedPictureIndex;
     qint64 ClickStandingPosition = -1; // the picture record shown when the click began
+    // Rows already read, indexed; both are emptied by each tree build (each open), and only nodeopen is ever
+    // written. A picture's first record in table order by its position (built at the first press of previous
+    // or next), and the first node in table order that shows a picture, by the picture key's text.
+    QHash<qint64, qint64> PositionIndex;
+    QHash<QString, QString> PictureNodeIndex;
 
     // --- The picture view (viewer/view/) ---
     void ShowPictureFile(const QString &path);
