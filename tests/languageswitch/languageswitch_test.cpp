@@ -1,6 +1,6 @@
 // The language box of the main window: every row of the language table in both directions, with and
 // without a library open, the title, the controls the switch leaves alone and texts that are no language.
-#include "tests/issue6/windowfixture.h"
+#include "tests/languageswitch/windowfixture.h"
 
 #include "viewer/window/language.h"
 
@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <QStringList>
 
-namespace issue6 {
+namespace languageswitch_test {
 namespace {
 
 const QString kChinese = QStringLiteral("中文");
@@ -256,4 +256,4 @@ TEST_F(LanguageTest, libraryOpenedAfterAChoiceTakesItsPrefix)
 }
 
 } // namespace
-} // namespace issue6
+} // namespace languageswitch_test

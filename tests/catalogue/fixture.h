@@ -13,7 +13,7 @@
 
 #include <memory>
 
-namespace issue5 {
+namespace catalogue_test {
 
 struct PictureRow
 {
@@ -83,4 +83,4 @@ private:
     QByteArray m_oldData;
 };
 
-} // namespace issue5
+} // namespace catalogue_test

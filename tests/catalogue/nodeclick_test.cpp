@@ -1,6 +1,6 @@
 // Node clicks with either button, the link questions with each answer, and linked libraries handed to a new
 // marvolen.
-#include "tests/issue5/fixture.h"
+#include "tests/catalogue/fixture.h"
 
 #include "library/handoff.h"
 #include "library/linkcopies.h"
@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFile>
 
-namespace issue5 {
+namespace catalogue_test {
 namespace {
 
 const QByteArray kKeptBytes = pngBytes(0xff0000);
@@ -222,4 +222,4 @@ TEST_F(NodeClickTest, LibraryKeptOnlyInTheLibraryIsHandedOverAsAHeldCopy)
 }
 
 } // namespace
-} // namespace issue5
+} // namespace catalogue_test

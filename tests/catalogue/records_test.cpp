@@ -1,6 +1,6 @@
 // The current record, the catalogue tree with its stored open states, and previous and next, on libraries
 // written row by row.
-#include "tests/issue5/fixture.h"
+#include "tests/catalogue/fixture.h"
 
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/tableoperations.h"
@@ -12,7 +12,7 @@
 
 #include "library/handoff.h"
 
-namespace issue5 {
+namespace catalogue_test {
 namespace {
 
 NodeRow node(const QString &key, qint64 sort, const QString &keyIndex, const QString &parent = QString(),
@@ -266,4 +266,4 @@ TEST_F(RecordTest, PressesWhileTheDataControlIsHeldDoNothing)
 }
 
 } // namespace
-} // namespace issue5
+} // namespace catalogue_test

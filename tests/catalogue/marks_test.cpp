@@ -1,9 +1,9 @@
 // Picture marks on the window: how many the notes give, where their frames and captions go, and the hover.
-#include "tests/issue5/fixture.h"
+#include "tests/catalogue/fixture.h"
 
 #include <cmath>
 
-namespace issue5 {
+namespace catalogue_test {
 namespace {
 
 QList<NodeRow> rootOnly()
@@ -104,4 +104,4 @@ TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
 }
 
 } // namespace
-} // namespace issue5
+} // namespace catalogue_test

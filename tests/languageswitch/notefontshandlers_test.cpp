@@ -1,6 +1,6 @@
 // The note-font controls and the help button of the main window: sizes and names typed into and picked
 // from the real combo boxes, the font dialog's answer and cancel, and both help messages.
-#include "tests/issue6/windowfixture.h"
+#include "tests/languageswitch/windowfixture.h"
 
 #include "platform/system/shell.h"
 
@@ -13,7 +13,7 @@
 
 #include <optional>
 
-namespace issue6 {
+namespace languageswitch_test {
 namespace {
 
 // The start-up fonts of the two plain-text notes boxes.
@@ -330,4 +330,4 @@ TEST_F(NoteFontTest, helpWithoutReadmeThroughTheDesktopShell)
 }
 
 } // namespace
-} // namespace issue6
+} // namespace languageswitch_test

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-namespace issue6 {
+namespace languageswitch_test {
 
 // What a control shows: every property the language switch and the font handlers could touch.
 struct ControlState
@@ -62,4 +62,4 @@ private:
     QString m_startFolder;
 };
 
-} // namespace issue6
+} // namespace languageswitch_test

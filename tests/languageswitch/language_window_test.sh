@@ -2,7 +2,7 @@
 # Starts marvolen under Xvfb in a copy of the sample program folder with sample.pmt handed over, answers the
 # library password prompt, then picks "English" and "中文" in the language box with the mouse and keys as a
 # user would. Each choice must change the window caption and the painted tool column; a screenshot of each
-# language is left in the build folder (tests/issue6/marvolen_language_english.png and
+# language is left in the build folder (tests/languageswitch/marvolen_language_english.png and
 # marvolen_language_chinese.png). Skipped (return code 77) only when xvfb-run, xdotool or ImageMagick is missing.
 set -uo pipefail
 build="$1"
@@ -18,7 +18,7 @@ folder="$work/program"
 cp -r "$sample" "$folder"
 printf 'sample.pmt\r\ngo\r\n' > "$folder/filetemp.txt"
 mkdir "$work/tmp"
-shots="$build/tests/issue6"
+shots="$build/tests/languageswitch"
 mkdir -p "$shots"
 rm -f "$shots/marvolen_language_english.png" "$shots/marvolen_language_chinese.png"
 

@@ -1,4 +1,4 @@
-#include "tests/issue5/fixture.h"
+#include "tests/catalogue/fixture.h"
 
 #include "library/handoff.h"
 #include "platform/forms/runtime.h"
@@ -12,7 +12,7 @@
 #include <QFile>
 #include <QImage>
 
-namespace issue5 {
+namespace catalogue_test {
 
 QByteArray pictureBytes(int width, int height)
 {
@@ -170,4 +170,4 @@ QString WindowTest::treeShape() const
     return out;
 }
 
-} // namespace issue5
+} // namespace catalogue_test

@@ -1,4 +1,4 @@
-#include "tests/issue6/windowfixture.h"
+#include "tests/languageswitch/windowfixture.h"
 
 #include "library/handoff.h"
 #include "platform/system/programfolder.h"
@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace issue6 {
+namespace languageswitch_test {
 
 void PrintTo(const ControlState &s, std::ostream *out)
 {
@@ -162,4 +162,4 @@ void WindowTest::typeInto(forms::ComboBox &combo, const QString &text)
         edit->insert(text);
 }
 
-} // namespace issue6
+} // namespace languageswitch_test
