@@ -38,7 +38,7 @@ void drain(int passes)
 } // namespace
 
 statement::DataControlHold::DataControlHold(statement &window)
-    : m_window(window), m_lightWasLit(window.isBusy())
+    : m_window(window)
 {
     ++m_window.DataControlHolds;
     m_window.setBusyLight(true);
@@ -47,9 +47,8 @@ statement::DataControlHold::DataControlHold(statement &window)
 statement::DataControlHold::~DataControlHold()
 {
     --m_window.DataControlHolds;
-    // A light that was red when the hold began belongs to the caller: it stays red. ShowPictureFile puts the
-    // light out when it ends; a hold still running lights it again.
-    m_window.setBusyLight(m_lightWasLit || m_window.DataControlHolds > 0);
+    // Puts out this hold's own light only: a light lit by the caller stays red.
+    m_window.setBusyLight(false);
     if (m_window.DataControlHolds == 0 && !m_window.PendingOpenStates.isEmpty()) {
         statement *w = &m_window;
         // After the operation has returned to the event loop, never inside it.
@@ -116,9 +115,6 @@ void statement::showRecordContents()
     drain(kDrainAfterExport);
     PictureTempPath = picturePath;
     step([&] { ShowPictureFile(picturePath); });
-    // ShowPictureFile puts the light out when it ends; the caller's hold still runs.
-    if (DataControlHolds > 0)
-        setBusyLight(true);
 
     step([&] {
         Combo1.setText(library::positionText(Data1.fieldValue(kPositionField).toInteger(), Data1.recordCount()));

@@ -265,5 +265,60 @@ TEST_F(RecordTest, PressesWhileTheDataControlIsHeldDoNothing)
     EXPECT_TRUE(w->isBusy());
 }
 
+// Records each change of BusyLight's colour: true for red.
+class LightChanges : public QObject
+{
+public:
+    explicit LightChanges(statement &window) : m_window(window) { window.Label28.widget()->installEventFilter(this); }
+    QList<bool> changes;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::PaletteChange)
+            changes.append(m_window.isBusy());
+        return false;
+    }
+
+private:
+    statement &m_window;
+};
+
+TEST_F(RecordTest, NestedOperationsNeverPutOutTheCallersLight)
+{
+    // An open lights BusyLight and shows the first picture and its marks, each of which lights and puts
+    // out the light in turn; a record shown by next holds the data control around the same steps.
+    ASSERT_TRUE(writeLibrary(programFile(QStringLiteral("n.pmt")), pictures(3), flatNodes(3)));
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("n.pmt")));
+    w = std::make_unique<statement>();
+    LightChanges light(*w);
+    w->load();
+    ASSERT_TRUE(w->isLibraryOpen());
+    EXPECT_EQ(light.changes, (QList<bool>{true, false}));
+
+    light.changes.clear();
+    w->Command2_Click();
+    ASSERT_EQ(position(), QStringLiteral("2"));
+    EXPECT_EQ(light.changes, (QList<bool>{true, false}));
+
+    // Under a caller's light, a whole record load and a picture shown on its own leave it red.
+    light.changes.clear();
+    w->setBusyLight(true);
+    {
+        statement::DataControlHold hold(*w);
+        w->showRecordContents();
+        w->ShowPictureFile(w->PictureTempPath);
+    }
+    w->Command28_Click(); // refused while the light is red, and puts nothing out
+    EXPECT_TRUE(w->isBusy());
+    w->setBusyLight(false);
+    EXPECT_EQ(light.changes, (QList<bool>{true, false}));
+    // A put-out with nothing lit does not leave a debt for the next light.
+    w->setBusyLight(false);
+    w->setBusyLight(true);
+    EXPECT_TRUE(w->isBusy());
+    w->setBusyLight(false);
+}
+
 } // namespace
 } // namespace catalogue_test

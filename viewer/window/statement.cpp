@@ -194,7 +194,11 @@ void statement::wireHandlers()
 
 void statement::setBusyLight(bool busy)
 {
-    forms::step([&] { Label28.setBackColor(busy ? kBusyRed : kLightOut); });
+    if (busy)
+        ++m_busyDepth;
+    else if (m_busyDepth > 0)
+        --m_busyDepth;
+    forms::step([&] { Label28.setBackColor(m_busyDepth > 0 ? kBusyRed : kLightOut); });
 }
 
 void statement::Timer2_Timer()

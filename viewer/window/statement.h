@@ -189,7 +189,6 @@ public:
 
     private:
         statement &m_window;
-        bool m_lightWasLit;
     };
     int DataControlHolds = 0;
     library::PendingOpenStates PendingOpenStates;
@@ -250,6 +249,8 @@ public:
     // BusyLight and FindActiveLight.
     bool isBusy() const { return Label28.backColor() == kBusyRed; }
     bool isFindActive() const { return Label29.backColor() == kFindOrange; }
+    // Lighting nests: each light is put out by its own operation, and BusyLight goes out only when the
+    // outermost operation that lit it ends; a put-out with nothing lit does nothing.
     void setBusyLight(bool busy);
     bool isLibraryOpen() const { return !Data1.databaseName().isEmpty(); }
 
@@ -267,4 +268,5 @@ private:
 
     std::unique_ptr<find1> m_find;
     QImage m_picture;
+    int m_busyDepth = 0; // operations that lit BusyLight and have not put it out
 };
