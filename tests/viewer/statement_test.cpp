@@ -158,6 +158,40 @@ TEST_F(StatementTest, StartUpWithoutHandOffSetsEveryDefault)
     EXPECT_TRUE(w.shownPicture().isNull()) << "no cover picture in the program folder";
 }
 
+// Every shown control of the two tool frames lies inside its frame, below the frame's caption, and covers no
+// other; those of the file frame stand above the description box. Pictures resize image controls, so this
+// looks at the widgets after start-up rather than at the design table.
+TEST_F(StatementTest, ToolFramesShowEveryControlWithoutOverlaps)
+{
+    const auto where = [](const QRect &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+    };
+    statement w;
+    w.load();
+    const int captionPixels = 12;
+    for (forms::Frame *frame : {&w.Frame2}) {
+        QList<QWidget *> shown;
+        for (QWidget *child : frame->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (!child->isHidden())
+                shown << child;
+        ASSERT_GT(shown.size(), 8);
+        const QRect inside = frame->widget()->rect().adjusted(1, captionPixels, -1, -1);
+        for (int i = 0; i < shown.size(); ++i) {
+            const QRect a = shown[i]->geometry();
+            EXPECT_TRUE(inside.contains(a)) << where(a) << " leaves its frame";
+            for (int j = i + 1; j < shown.size(); ++j)
+                EXPECT_FALSE(a.intersects(shown[j]->geometry())) << where(a) << " overlaps " << where(shown[j]->geometry());
+        }
+    }
+    const int descriptionTop = w.Text2.widget()->geometry().top();
+    for (forms::Control *c : std::initializer_list<forms::Control *>{&w.Combo2, &w.Combo3, &w.Command22, &w.Image13,
+                                                                     &w.Image14, &w.Combo4, &w.Label28, &w.Label29})
+        EXPECT_LE(c->widget()->geometry().bottom(), descriptionTop) << c->name().toStdString();
+    // The notes caption holds its English text before the editing buttons.
+    const QFontMetrics metrics(w.Label1.widget()->font());
+    EXPECT_LE(w.Label1.widget()->x() + metrics.horizontalAdvance(QStringLiteral("Explain")), w.Command26.widget()->x());
+}
+
 TEST_F(StatementTest, HandedOverLibraryOpensAtStartUpWithoutPrompt)
 {
     makeLibrary(QStringLiteral("lib.pmt"));

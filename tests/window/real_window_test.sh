@@ -69,8 +69,8 @@ colours="$(convert "$shot" -crop "${vw}x${vh}+${vx}+${vy}" +repage -format %k in
 echo "colours in the view area: $colours"
 [ "$colours" -gt 64 ] || fail "the view area shows no picture ($colours colours)"
 
-# The exit button: Frame2 stands at W - 2285 twips, the button at 1050,240 inside it, 885 x 315.
-bx=$(( (wtw - 2285 + 1050 + 442) / 15 )); by=$(( (2880 + 240 + 157) / 15 ))
+# The exit button: Frame2 stands at W - 2285 twips, the button at 1050,220 inside it, 885 x 300.
+bx=$(( (wtw - 2285 + 1050 + 442) / 15 )); by=$(( (2880 + 220 + 150) / 15 ))
 xdotool mousemove --window "$main" "$bx" "$by" click 1
 for ((i = 0; i < 200; i++)); do
   kill -0 "$pid" 2>/dev/null || break

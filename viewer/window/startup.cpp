@@ -5,13 +5,18 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/system/files.h"
 #include "platform/system/programfolder.h"
+#include "platform/system/tempfolder.h"
 #include "viewer/view/fitrules.h"
+#include "viewer/window/language.h"
 #include "viewer/window/statementdesign.h"
 #include "viewer/window/statementicons.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+
+#include <algorithm>
 
 using forms::step;
 
@@ -57,6 +62,40 @@ QSizeF screenTwips()
     return {forms::toTwips(pixels.width()), forms::toTwips(pixels.height())};
 }
 
+// The notes caption holds "附注" or "Explain" in the 450 twips before the editing buttons, which the layout
+// puts at its left + 450. Its font is made as large as lets both texts fit there, at most the usual 9 points
+// (about 7 points in the shipped fonts; the faces differ between machines, so it is measured).
+constexpr float kNotesCaptionRoomTwips = 450;
+constexpr float kNotesCaptionMaxPoints = 9;
+constexpr float kNotesCaptionMinPoints = 5;
+constexpr float kNotesCaptionStepPoints = 0.5f;
+
+float notesCaptionPoints(const QFont &labelFont)
+{
+    QStringList captions;
+    for (const viewer::LanguageRow &row : viewer::languageTable()) {
+        if (qstrcmp(row.control, "Label1") == 0 && row.property == viewer::LanguageProperty::Caption)
+            captions << row.text(viewer::Language::Chinese) << row.text(viewer::Language::English);
+    }
+    const int roomPixels = forms::toPixels(kNotesCaptionRoomTwips);
+    float points = kNotesCaptionMaxPoints;
+    for (; points > kNotesCaptionMinPoints; points -= kNotesCaptionStepPoints) {
+        QFont font = labelFont;
+        font.setPointSizeF(points);
+        const QFontMetrics metrics(font);
+        if (std::all_of(captions.cbegin(), captions.cend(),
+                        [&](const QString &c) { return metrics.horizontalAdvance(c) <= roomPixels; }))
+            break;
+    }
+    return points;
+}
+
+// Design looks that the design table does not carry: the notes caption's font size.
+void applyDesignLooks(statement &w)
+{
+    step([&] { w.Label1.setFontSize(notesCaptionPoints(w.Label1.widget()->font())); });
+}
+
 } // namespace
 
 void statement::fillOptionLists()
@@ -68,6 +107,8 @@ void statement::fillOptionLists()
 
 void statement::Form_Load()
 {
+    applyDesignLooks(*this);
+
     // 1. Centre the window with its design size.
     step([&] {
         const QSizeF screen = screenTwips();
@@ -201,6 +242,8 @@ bool statement::ReadHandOffFile()
     const QString folder = sys::programFolder();
     // Copies of linked files left by earlier runs: the old ones that no process holds any more go.
     LinkedCopies.prune();
+    // And the private temporary folders of processes that ended without removing theirs.
+    sys::removeEndedTempFolders();
     const library::HandOffRead handOff = library::readHandOffFile(folder);
     if (handOff.status != library::HandOffRead::Read)
         return false;

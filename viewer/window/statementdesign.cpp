@@ -9,12 +9,17 @@ namespace {
 
 using K = ControlKind;
 
-// Frame2's buttons stand in two columns of rows; the description box below them grows with the window.
+// Frame2 holds twelve rows above the description box, whose top (4080) the layout relies on: two columns of
+// buttons and lists, then the slideshow row. A row is 300 high with 20 between rows, so that the last one ends
+// above the description box.
 constexpr float kCol1 = 120;
 constexpr float kCol2 = 1050;
 constexpr float kColW = 885;
-constexpr float kRowH = 315;
-constexpr float row(int n) { return 240 + n * 345; }
+constexpr float kRowH = 300;
+constexpr float row(int n) { return 220 + n * 320; }
+// The slideshow icons are 16 pixels (240 twips), the two lights 150 twips: both centred in their row.
+constexpr float kShowIconTop = row(11) + 30;
+constexpr float kLightTop = row(11) + 75;
 
 const ControlDesign kDesign[] = {
     // Containers first.
@@ -45,7 +50,7 @@ const ControlDesign kDesign[] = {
     {"Label12", K::Label, "Picture1", 0, 0, 100, 255, "", "", true, false},
 
     // Notes.
-    {"Label1", K::Label, "", 2325, 6960, 495, 255, "附注", "", true, true},
+    {"Label1", K::Label, "", 2325, 6960, 450, 255, "附注", "", true, true},
     {"Command26", K::Button, "", 2775, 6935, 255, 255, "", "字体、颜色、大小等定义", false, true},
     {"Command25", K::Button, "", 3030, 6935, 255, 255, "", "利用wordpad.exe进行文字编辑，完成后复制粘贴到本文本框。", false,
      true},
@@ -103,14 +108,15 @@ const ControlDesign kDesign[] = {
     {"Combo8", K::ComboBox, "Frame2", kCol2, row(8), kColW, kRowH, "", "单位:Pixel", true, true},
     {"Combo5", K::ComboBox, "Frame2", kCol1, row(9), kColW, kRowH, "", "线条宽度", true, true},
     {"Combo6", K::ComboBox, "Frame2", kCol2, row(9), kColW, kRowH, "", "绘图工具选择", true, true},
-    {"Combo2", K::ComboBox, "Frame2", kCol1, row(10), 600, kRowH, "字大小", "调整附注文字尺寸", true, true},
-    {"Combo3", K::ComboBox, "Frame2", 750, row(10), 900, kRowH, "字体", "改变附注文字字体", true, true},
-    {"Command22", K::Button, "Frame2", 1680, row(10), 255, kRowH, "字", "选择字体", true, true},
-    {"Image13", K::Image, "Frame2", kCol1, 3720, 300, 300, "", "单击播放/双击停止", true, true},
-    {"Image14", K::Image, "Frame2", 480, 3720, 300, 300, "", "单击播放/双击停止", true, true},
-    {"Combo4", K::ComboBox, "Frame2", 840, 3720, 600, kRowH, "", "播放间隔时间(秒)", true, true},
-    {"Label28", K::Label, "Frame2", 1560, 3780, 150, 150, "", "", true, true},
-    {"Label29", K::Label, "Frame2", 1800, 3780, 150, 150, "", "查找文字未完成", true, true},
+    {"Combo2", K::ComboBox, "Frame2", kCol1, row(10), kColW, kRowH, "字大小", "调整附注文字尺寸", true, true},
+    {"Combo3", K::ComboBox, "Frame2", kCol2, row(10), kColW, kRowH, "字体", "改变附注文字字体", true, true},
+    {"Image13", K::Image, "Frame2", kCol1, kShowIconTop, 240, 240, "", "单击播放/双击停止", true, true},
+    {"Image14", K::Image, "Frame2", 390, kShowIconTop, 240, 240, "", "单击播放/双击停止", true, true},
+    {"Combo4", K::ComboBox, "Frame2", 660, row(11), 600, kRowH, "", "播放间隔时间(秒)", true, true},
+    {"Label28", K::Label, "Frame2", 1305, kLightTop, 150, 150, "", "", true, true},
+    {"Label29", K::Label, "Frame2", 1485, kLightTop, 150, 150, "", "查找文字未完成", true, true},
+    // The font button stands under the font-name list, at the right-hand edge.
+    {"Command22", K::Button, "Frame2", 1680, row(11), 255, kRowH, "字", "选择字体", true, true},
     {"Text2", K::TextBox, "Frame2", 120, 4080, 1815, 840, "", "附加说明—说明文字不超过10000字符", true, true},
     {"Command6", K::Button, "Frame2", kCol1, row(5), kColW, kRowH, "保存", "对改变后的数据库重新排序并保存", false, false},
     {"Command14", K::Button, "Frame2", kCol2, row(4), kColW, kRowH, "另存文件", "数据库文件另存为其他文件名", false, false},
