@@ -169,7 +169,7 @@ TEST_F(StatementTest, ToolFramesShowEveryControlWithoutOverlaps)
     statement w;
     w.load();
     const int captionPixels = 12;
-    for (forms::Frame *frame : {&w.Frame2}) {
+    for (forms::Frame *frame : {&w.Frame1, &w.Frame2}) {
         QList<QWidget *> shown;
         for (QWidget *child : frame->widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (!child->isHidden())
@@ -187,7 +187,10 @@ TEST_F(StatementTest, ToolFramesShowEveryControlWithoutOverlaps)
     for (forms::Control *c : std::initializer_list<forms::Control *>{&w.Combo2, &w.Combo3, &w.Command22, &w.Image13,
                                                                      &w.Image14, &w.Combo4, &w.Label28, &w.Label29})
         EXPECT_LE(c->widget()->geometry().bottom(), descriptionTop) << c->name().toStdString();
-    // The notes caption holds its English text before the editing buttons.
+    // The drawing tools and widths carry pictures; the notes caption holds its English text before the buttons.
+    for (forms::ImageBox *icon : {&w.Image3, &w.Image4, &w.Image5, &w.Image6, &w.Image7, &w.Image8, &w.Image9,
+                                  &w.Image10, &w.Image11, &w.Image12})
+        EXPECT_FALSE(icon->picture().isNull()) << icon->name().toStdString();
     const QFontMetrics metrics(w.Label1.widget()->font());
     EXPECT_LE(w.Label1.widget()->x() + metrics.horizontalAdvance(QStringLiteral("Explain")), w.Command26.widget()->x());
 }

@@ -5,7 +5,6 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/system/files.h"
 #include "platform/system/programfolder.h"
-#include "platform/system/tempfolder.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/language.h"
 #include "viewer/window/statementdesign.h"
@@ -90,9 +89,22 @@ float notesCaptionPoints(const QFont &labelFont)
     return points;
 }
 
-// Design looks that the design table does not carry: the notes caption's font size.
+// Design looks that the design table does not carry: the pictures of the drawing tools' and width icons, whose
+// border shows which one is chosen (flat) and which not (raised), and the notes caption's font size.
 void applyDesignLooks(statement &w)
 {
+    using viewer::DrawingToolIcon;
+    const std::pair<forms::ImageBox *, DrawingToolIcon> icons[] = {
+        {&w.Image7, DrawingToolIcon::Line},      {&w.Image8, DrawingToolIcon::Rectangle},
+        {&w.Image9, DrawingToolIcon::Ellipse},   {&w.Image10, DrawingToolIcon::Freehand},
+        {&w.Image12, DrawingToolIcon::Eraser},   {&w.Image3, DrawingToolIcon::Width1},
+        {&w.Image4, DrawingToolIcon::Width2},    {&w.Image5, DrawingToolIcon::Width3},
+        {&w.Image6, DrawingToolIcon::Width4},
+    };
+    for (const auto &[control, icon] : icons) {
+        step([&] { control->setPicture(viewer::drawingToolIcon(icon)); });
+        step([&] { control->setBorderStyle(1); });
+    }
     step([&] { w.Label1.setFontSize(notesCaptionPoints(w.Label1.widget()->font())); });
 }
 
@@ -242,8 +254,6 @@ bool statement::ReadHandOffFile()
     const QString folder = sys::programFolder();
     // Copies of linked files left by earlier runs: the old ones that no process holds any more go.
     LinkedCopies.prune();
-    // And the private temporary folders of processes that ended without removing theirs.
-    sys::removeEndedTempFolders();
     const library::HandOffRead handOff = library::readHandOffFile(folder);
     if (handOff.status != library::HandOffRead::Read)
         return false;

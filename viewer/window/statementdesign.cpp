@@ -21,6 +21,14 @@ constexpr float row(int n) { return 220 + n * 320; }
 constexpr float kShowIconTop = row(11) + 30;
 constexpr float kLightTop = row(11) + 75;
 
+// Frame1: the tool and width icons in the first row, the colour swatches and the show/hide icon in the second.
+// The icons are 13 pixels (195 twips) and stand 210 apart.
+constexpr float kToolRowTop = 210;
+constexpr float kSwatchRowTop = 435;
+constexpr float kToolSize = 195;
+constexpr float toolLeft(int n) { return 60 + n * 210; }
+constexpr float widthLeft(int n) { return 1140 + n * 210; }
+
 const ControlDesign kDesign[] = {
     // Containers first.
     {"Frame3", K::Frame, "", 120, 120, 1995, 735, "节点操作", "", true, true},
@@ -65,24 +73,24 @@ const ControlDesign kDesign[] = {
     {"Slider1", K::Slider, "", 9847, 1680, 1815, 375, "", "", true, true},
 
     // Drawing tools: the tool and width icons, the picture show/hide icon, the colour swatches.
-    {"Image7", K::Image, "Frame1", 60, 200, 200, 200, "", "直线", true, true},
-    {"Image8", K::Image, "Frame1", 260, 200, 200, 200, "", "矩形", true, true},
-    {"Image9", K::Image, "Frame1", 460, 200, 200, 200, "", "椭圆形", true, true},
-    {"Image10", K::Image, "Frame1", 660, 200, 200, 200, "", "任意线", true, true},
-    {"Image12", K::Image, "Frame1", 860, 200, 200, 200, "", "橡皮擦", true, true},
-    {"Image11", K::Image, "Frame1", 1060, 200, 200, 200, "", "", true, true},
-    {"Image3", K::Image, "Frame1", 1260, 200, 190, 200, "", "线条宽度1", true, true},
-    {"Image4", K::Image, "Frame1", 1450, 200, 190, 200, "", "线条宽度2", true, true},
-    {"Image5", K::Image, "Frame1", 1640, 200, 190, 200, "", "线条宽度3", true, true},
-    {"Image6", K::Image, "Frame1", 1830, 200, 190, 200, "", "线条宽度4", true, true},
-    {"Label5", K::Label, "Frame1", 60, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label6", K::Label, "Frame1", 300, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label7", K::Label, "Frame1", 540, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label8", K::Label, "Frame1", 780, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label9", K::Label, "Frame1", 1020, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label10", K::Label, "Frame1", 1260, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label11", K::Label, "Frame1", 1500, 450, 200, 200, "", "线条颜色", true, true},
-    {"Label4", K::Label, "Frame1", 1780, 450, 200, 200, "", "自定义颜色", true, true},
+    {"Image7", K::Image, "Frame1", toolLeft(0), kToolRowTop, kToolSize, kToolSize, "", "直线", true, true},
+    {"Image8", K::Image, "Frame1", toolLeft(1), kToolRowTop, kToolSize, kToolSize, "", "矩形", true, true},
+    {"Image9", K::Image, "Frame1", toolLeft(2), kToolRowTop, kToolSize, kToolSize, "", "椭圆形", true, true},
+    {"Image10", K::Image, "Frame1", toolLeft(3), kToolRowTop, kToolSize, kToolSize, "", "任意线", true, true},
+    {"Image12", K::Image, "Frame1", toolLeft(4), kToolRowTop, kToolSize, kToolSize, "", "橡皮擦", true, true},
+    {"Image3", K::Image, "Frame1", widthLeft(0), kToolRowTop, kToolSize, kToolSize, "", "线条宽度1", true, true},
+    {"Image4", K::Image, "Frame1", widthLeft(1), kToolRowTop, kToolSize, kToolSize, "", "线条宽度2", true, true},
+    {"Image5", K::Image, "Frame1", widthLeft(2), kToolRowTop, kToolSize, kToolSize, "", "线条宽度3", true, true},
+    {"Image6", K::Image, "Frame1", widthLeft(3), kToolRowTop, kToolSize, kToolSize, "", "线条宽度4", true, true},
+    {"Label5", K::Label, "Frame1", toolLeft(0), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label6", K::Label, "Frame1", toolLeft(1), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label7", K::Label, "Frame1", toolLeft(2), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label8", K::Label, "Frame1", toolLeft(3), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label9", K::Label, "Frame1", toolLeft(4), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label10", K::Label, "Frame1", toolLeft(5), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label11", K::Label, "Frame1", toolLeft(6), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
+    {"Label4", K::Label, "Frame1", toolLeft(7), kSwatchRowTop, kToolSize, kToolSize, "", "自定义颜色", true, true},
+    {"Image11", K::Image, "Frame1", widthLeft(3), kSwatchRowTop - 15, 240, 240, "", "单击隐藏图片，双击显示图片", true, true},
 
     // Main tools.
     {"Command5", K::Button, "Frame2", kCol1, row(0), kColW, kRowH, "打开", "打开数据库文件", true, true},

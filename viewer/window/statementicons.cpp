@@ -83,7 +83,99 @@ QImage play(bool forward, bool running)
     return image;
 }
 
+// The drawing tools' icons fit their 13-pixel controls; the control's border takes the outer pixel.
+constexpr int kToolIconPixels = 13;
+
+QImage toolBlank()
+{
+    QImage image(kToolIconPixels, kToolIconPixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage lineIcon()
+{
+    QImage image = toolBlank();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(2.5, 10.5), QPointF(10.5, 2.5));
+    return image;
+}
+
+QImage rectangleIcon()
+{
+    QImage image = toolBlank();
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.drawRect(2, 3, 8, 6);
+    return image;
+}
+
+QImage ellipseIcon()
+{
+    QImage image = toolBlank();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.2));
+    p.drawEllipse(QRectF(1.8, 3.3, 9.4, 6.4));
+    return image;
+}
+
+QImage freehandIcon()
+{
+    QImage image = toolBlank();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath path(QPointF(2, 9));
+    path.cubicTo(QPointF(4, 1), QPointF(6, 12), QPointF(8, 5));
+    path.quadTo(QPointF(9.5, 2), QPointF(11, 4));
+    p.drawPath(path);
+    return image;
+}
+
+QImage eraserIcon()
+{
+    QImage image = toolBlank();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    // A tilted block: the rubbing end pink, the sleeve white.
+    const QPolygonF rubber({QPointF(2, 8), QPointF(5, 5), QPointF(8, 8), QPointF(5, 11)});
+    const QPolygonF sleeve({QPointF(5, 5), QPointF(8, 2), QPointF(11, 5), QPointF(8, 8)});
+    p.setBrush(QColor(0xf0, 0x90, 0xa0));
+    p.drawPolygon(rubber);
+    p.setBrush(Qt::white);
+    p.drawPolygon(sleeve);
+    return image;
+}
+
+QImage widthIcon(int pixels)
+{
+    QImage image = toolBlank();
+    QPainter p(&image);
+    p.fillRect(2, (kToolIconPixels - pixels) / 2, kToolIconPixels - 4, pixels, Qt::black);
+    return image;
+}
+
 } // namespace
+
+QImage drawingToolIcon(DrawingToolIcon icon)
+{
+    switch (icon) {
+    case DrawingToolIcon::Line: return lineIcon();
+    case DrawingToolIcon::Rectangle: return rectangleIcon();
+    case DrawingToolIcon::Ellipse: return ellipseIcon();
+    case DrawingToolIcon::Freehand: return freehandIcon();
+    case DrawingToolIcon::Eraser: return eraserIcon();
+    case DrawingToolIcon::Width1: return widthIcon(1);
+    case DrawingToolIcon::Width2: return widthIcon(2);
+    case DrawingToolIcon::Width3: return widthIcon(3);
+    case DrawingToolIcon::Width4: return widthIcon(4);
+    }
+    return toolBlank();
+}
 
 QList<QImage> statementIcons()
 {
