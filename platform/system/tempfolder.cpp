@@ -6,7 +6,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -15,11 +18,22 @@ namespace sys {
 
 namespace {
 
+// mkdtemp replaces the six X with letters and digits.
+constexpr char kFolderPrefix[] = "tessan-";
+constexpr int kFolderRandomChars = 6;
+// A folder removed by another process's prune between mkdtemp and our lock is made again, a few times.
+constexpr int kMakeAttempts = 8;
+// Folders changed within this time are left by the start-up prune.
+constexpr std::chrono::seconds kEndedFolderMinAge{60};
+
 // Kept as a plain C string so that the signal handler can use it without allocating.
 char g_folder[4096] = {0};
 QString g_folderName;
 // A forked child (a death test, a program start) must not remove its parent's folder when it exits.
 pid_t g_owner = 0;
+// An open descriptor on the folder holding a shared flock for the life of the process; close-on-exec,
+// so that started programs do not keep an ended process's folder held.
+int g_lockFd = -1;
 
 struct LinuxDirent64 {
     unsigned long long d_ino;
@@ -60,6 +74,10 @@ void removeFolderRaw()
         ::close(fd);
     }
     ::rmdir(g_folder);
+    if (g_lockFd >= 0) {
+        ::close(g_lockFd);
+        g_lockFd = -1;
+    }
 }
 
 extern "C" void onTerminatingSignal(int signalNumber)
@@ -91,19 +109,105 @@ void installCleanup()
     }
 }
 
+// Makes a folder from pattern and holds it. A prune in another process may see the folder between
+// mkdtemp and flock and remove it: after the lock, a folder that has lost its name is made again.
+bool makeHeldFolder(QByteArray &pattern, int &lockFd)
+{
+    const QByteArray templ = pattern;
+    for (int attempt = 0; attempt < kMakeAttempts; ++attempt) {
+        pattern = templ;
+        // mkdtemp makes the folder with mode 0700.
+        if (!::mkdtemp(pattern.data()))
+            return false;
+        lockFd = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (lockFd < 0)
+            return false;
+        // A file system without flock: the folder is used unheld.
+        if (::flock(lockFd, LOCK_SH) != 0)
+            return true;
+        struct stat held;
+        if (::fstat(lockFd, &held) == 0 && held.st_nlink > 0)
+            return true;
+        ::close(lockFd);
+        lockFd = -1;
+        ::rmdir(pattern.constData());
+    }
+    return false;
+}
+
+bool isFolderName(const char *name)
+{
+    const size_t prefixLength = sizeof kFolderPrefix - 1;
+    if (std::strncmp(name, kFolderPrefix, prefixLength) != 0 || std::strlen(name) != prefixLength + kFolderRandomChars)
+        return false;
+    for (const char *c = name + prefixLength; *c; ++c) {
+        if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// Removes the folder name in parentFd when it is one an ended process left behind.
+bool removeIfEnded(int parentFd, const char *name, std::chrono::seconds minAge)
+{
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat info;
+    // LOCK_EX fails while any process, this one included, holds the folder.
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
+        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && std::time(nullptr) - info.st_mtime >= minAge.count()
+        && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // The folder holds plain files only; anything else (a sub-folder someone made) keeps it.
+        if (DIR *dir = ::fdopendir(::dup(fd))) {
+            QList<QByteArray> entries;
+            while (const dirent *entry = ::readdir(dir)) {
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    entries.append(QByteArray(entry->d_name));
+            }
+            ::closedir(dir);
+            for (const QByteArray &entry : entries)
+                ::unlinkat(fd, entry.constData(), 0);
+        }
+        // Only the folder that was checked and locked: a name replaced meanwhile is left.
+        struct stat now;
+        if (::fstatat(parentFd, name, &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == info.st_dev
+            && now.st_ino == info.st_ino)
+            removed = ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 } // namespace
 
 QString privateTempFolder()
 {
+    // A forked child leaves its parent's folder to the parent; its inherited descriptor shares the
+    // parent's lock and is dropped (the lock lasts while the parent's stays open).
+    if (!g_folderName.isEmpty() && g_owner != ::getpid()) {
+        if (g_lockFd >= 0)
+            ::close(g_lockFd);
+        g_lockFd = -1;
+        g_folder[0] = 0;
+        g_folderName.clear();
+    }
     if (!g_folderName.isEmpty() && QDir(g_folderName).exists())
         return g_folderName;
-    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + "/tessan-XXXXXX";
+    if (g_lockFd >= 0) {
+        ::close(g_lockFd);
+        g_lockFd = -1;
+    }
+    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + '/' + kFolderPrefix
+                         + QByteArray(kFolderRandomChars, 'X');
     if (static_cast<size_t>(pattern.size()) >= sizeof g_folder)
-        pattern = "/tmp/tessan-XXXXXX";
-    // mkdtemp makes the folder with mode 0700.
-    if (!::mkdtemp(pattern.data()))
+        pattern = QByteArray("/tmp/") + kFolderPrefix + QByteArray(kFolderRandomChars, 'X');
+    int lockFd = -1;
+    if (!makeHeldFolder(pattern, lockFd))
         return QString();
     std::strncpy(g_folder, pattern.constData(), sizeof g_folder - 1);
+    g_lockFd = lockFd;
     g_owner = ::getpid();
     g_folderName = QFile::decodeName(pattern);
     installCleanup();
@@ -118,8 +222,43 @@ QString tempFile(const QString &name)
 void removePrivateTempFolder()
 {
     removeFolderRaw();
+    if (g_lockFd >= 0) {
+        // A child's inherited descriptor: the folder stays with the parent.
+        ::close(g_lockFd);
+        g_lockFd = -1;
+    }
     g_folder[0] = 0;
     g_folderName.clear();
+}
+
+int removeEndedTempFolders()
+{
+    return removeEndedTempFolders(QDir::tempPath(), kEndedFolderMinAge);
+}
+
+int removeEndedTempFolders(const QString &parent, std::chrono::seconds minAge)
+{
+    const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0)
+        return 0;
+    DIR *dir = ::fdopendir(::dup(parentFd));
+    if (!dir) {
+        ::close(parentFd);
+        return 0;
+    }
+    QList<QByteArray> names;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (isFolderName(entry->d_name))
+            names.append(QByteArray(entry->d_name));
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const QByteArray &name : names) {
+        if (removeIfEnded(parentFd, name.constData(), minAge))
+            ++removed;
+    }
+    ::close(parentFd);
+    return removed;
 }
 
 } // namespace sys

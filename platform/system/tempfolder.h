@@ -2,17 +2,28 @@
 
 #include <QString>
 
+#include <chrono>
+
 // The private temporary folder of this process (mode 0700): the working files that the old programs
 // wrote into the program folder (PicTemp, PicTemp1, RichTemp1, RichTemp2, biashishi.txt) live here,
 // so that two processes sharing a program folder do not delete each other's files.
 // Created on first use; removed at normal exit, by removePrivateTempFolder() (End) and on SIGTERM,
-// SIGINT and SIGHUP. It holds plain files only.
+// SIGINT and SIGHUP. It holds plain files only. The process holds a shared flock on the folder for as
+// long as it lives, so that a process killed outright leaves a folder that no one holds.
 namespace sys {
 
+// The folder is made in the temporary folder of the moment (TMPDIR). A forked child gets a folder of
+// its own at its first call and never touches its parent's.
 QString privateTempFolder();
 // privateTempFolder() + "/" + name.
 QString tempFile(const QString &name);
 // Removes the folder and its files now; a later privateTempFolder() makes a new one.
 void removePrivateTempFolder();
+
+// Removes from parent the private folders that ended processes left behind: folders named as ours,
+// owned by this user and private to them, that no process holds and that have not changed for minAge.
+// Symbolic links are never followed. Returns how many were removed.
+int removeEndedTempFolders();
+int removeEndedTempFolders(const QString &parent, std::chrono::seconds minAge);
 
 } // namespace sys

@@ -5,16 +5,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 // Runs body in a forked child that reports its temporary folder through a pipe; returns the folder.
+// With childPid, the child is left running and its id returned instead of waited for.
 template<typename Body>
-QString folderOfChild(Body body, int *status)
+QString folderOfChild(Body body, int *status, pid_t *childPid = nullptr)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -40,7 +44,10 @@ QString folderOfChild(Body body, int *status)
     while ((n = ::read(fds[0], buffer, sizeof buffer)) > 0)
         folder.append(buffer, n);
     ::close(fds[0]);
-    ::waitpid(pid, status, 0);
+    if (childPid)
+        *childPid = pid;
+    else
+        ::waitpid(pid, status, 0);
     return QFile::decodeName(folder);
 }
 
@@ -92,6 +99,121 @@ TEST(PrivateTempFolder, ChildDoesNotRemoveParentsFolder)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(QFileInfo(parentFolder).isDir());
+}
+
+// A forked process with a private folder made under parent, which it reports and then keeps until it is
+// killed; killing it outright (SIGKILL) leaves the folder behind, as a crash would.
+class HeldFolderProcess
+{
+public:
+    explicit HeldFolderProcess(const QString &parent)
+    {
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(parent));
+        int status = 0;
+        int release[2];
+        if (::pipe(release) != 0)
+            return;
+        m_folder = folderOfChild(
+            [&] {
+                ::close(release[1]);
+                char c;
+                while (::read(release[0], &c, 1) > 0) {
+                }
+            },
+            &status, &m_pid);
+        ::close(release[0]);
+        m_release = release[1];
+        qputenv("TMPDIR", oldTmp);
+        if (oldTmp.isNull())
+            qunsetenv("TMPDIR");
+    }
+    ~HeldFolderProcess() { kill(); }
+    QString folder() const { return m_folder; }
+    void kill()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+        ::close(m_release);
+        m_pid = 0;
+    }
+
+private:
+    QString m_folder;
+    pid_t m_pid = 0;
+    int m_release = -1;
+};
+
+TEST(EndedTempFolders, OnlyFoldersOfEndedProcessesAreRemoved)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    HeldFolderProcess live(parent.path());
+    HeldFolderProcess ended(parent.path());
+    ASSERT_TRUE(live.folder().startsWith(parent.path() + QStringLiteral("/tessan-")));
+    ASSERT_TRUE(QFileInfo(ended.folder()).isDir());
+    ended.kill();
+    ASSERT_TRUE(QFileInfo::exists(ended.folder() + QStringLiteral("/PicTemp")));
+
+    // Just ended: left for a later start.
+    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(60)), 0);
+    EXPECT_TRUE(QFileInfo(ended.folder()).isDir());
+
+    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(0)), 1);
+    EXPECT_FALSE(QFileInfo::exists(ended.folder()));
+    EXPECT_TRUE(QFileInfo::exists(live.folder() + QStringLiteral("/PicTemp")));
+
+    live.kill();
+    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(0)), 1);
+    EXPECT_FALSE(QFileInfo::exists(live.folder()));
+}
+
+TEST(EndedTempFolders, LeavesWhatIsNotAnUnheldPrivateFolderOfOurs)
+{
+    QTemporaryDir parent;
+    QTemporaryDir outside;
+    ASSERT_TRUE(parent.isValid() && outside.isValid());
+    QFile kept(outside.filePath(QStringLiteral("kept")));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QDir dir(parent.path());
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("tessan-Link01"))));
+    const struct
+    {
+        const char *name;
+        QFile::Permissions permissions;
+    } folders[] = {
+        {"tessan-Open01", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                              | QFile::ExeOther},
+        {"tessan-toolong", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        {"tessan-ab.def", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        {"other-Abc123", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+    };
+    for (const auto &folder : folders) {
+        ASSERT_TRUE(dir.mkdir(QLatin1String(folder.name)));
+        ASSERT_TRUE(QFile::setPermissions(dir.filePath(QLatin1String(folder.name)), folder.permissions));
+    }
+    // A folder held by an open descriptor of this process.
+    ASSERT_TRUE(dir.mkdir(QStringLiteral("tessan-Held01")));
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("tessan-Held01")),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const int held = ::open(QFile::encodeName(dir.filePath(QStringLiteral("tessan-Held01"))).constData(),
+                            O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_SH), 0);
+
+    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(0)), 0);
+    for (const auto &folder : folders)
+        EXPECT_TRUE(QFileInfo(dir.filePath(QLatin1String(folder.name))).isDir()) << folder.name;
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("tessan-Link01"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("tessan-Held01"))).isDir());
+
+    ::close(held);
+    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(0)), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tessan-Held01"))));
 }
 
 } // namespace

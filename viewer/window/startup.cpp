@@ -5,6 +5,7 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/system/files.h"
 #include "platform/system/programfolder.h"
+#include "platform/system/tempfolder.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/language.h"
 #include "viewer/window/statementdesign.h"
@@ -254,6 +255,8 @@ bool statement::ReadHandOffFile()
     const QString folder = sys::programFolder();
     // Copies of linked files left by earlier runs: the old ones that no process holds any more go.
     LinkedCopies.prune();
+    // And the private temporary folders of processes that ended without removing theirs.
+    sys::removeEndedTempFolders();
     const library::HandOffRead handOff = library::readHandOffFile(folder);
     if (handOff.status != library::HandOffRead::Read)
         return false;
