@@ -127,6 +127,40 @@ double decodeAndFit(const QString &picturePath)
     return ms;
 }
 
+// The two parts of the open that decoding and fitting alone do not have, each timed by itself: building the
+// catalogue tree of the library's nodes, and giving the decoded picture to the measuring box statement.Picture2
+// (a picture box sized to its picture).
+double buildTree(const QString &folder)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    statement w;
+    w.Data1.setConnect(QStringLiteral(";pwd=") + samplegen::kFirstDatabasePassword);
+    w.Data1.setDatabaseName(folder + QStringLiteral("/bench.pmt"));
+    w.Data1.setRecordSource(QStringLiteral("nodedata"));
+    if (!w.Data1.refresh())
+        return -1;
+    QElapsedTimer timer;
+    timer.start();
+    w.BuildCatalogueTree();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::fprintf(stderr, "catalogue tree: %d nodes\n", w.TreeView1.nodeCount());
+    return ms;
+}
+
+double fillMeasuringBox(const QString &picturePath)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    QImageReader::setAllocationLimit(0);
+    statement w;
+    const pictureio::Result result = pictureio::load(picturePath);
+    QElapsedTimer timer;
+    timer.start();
+    w.Picture2.setPicture(result.image);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 double exportFirstPicture(const QString &folder, const QString &target)
 {
     jet::DataControl data;
@@ -160,10 +194,15 @@ int main(int argc, char **argv)
     const double decodedMegabytes = kFirstPictureSize.width() * double(kFirstPictureSize.height()) * 4 / (1 << 20);
     const Measure bare = inChild([&] { return decodeAndFit(picture); });
     const Measure open = inChild([&] { return openAtStartUp(folder); });
+    const Measure tree = inChild([&] { return buildTree(folder); });
+    const Measure measuringBox = inChild([&] { return fillMeasuringBox(picture); });
     std::printf("first picture %dx%d, %.0f MB decoded\n", kFirstPictureSize.width(), kFirstPictureSize.height(),
                 decodedMegabytes);
     std::printf("decode and fit alone: %8.1f ms, peak %7.1f MB\n", bare.milliseconds, bare.peakMegabytes);
     std::printf("start-up open:        %8.1f ms, peak %7.1f MB\n", open.milliseconds, open.peakMegabytes);
+    std::printf("  of which the catalogue tree alone: %8.1f ms\n", tree.milliseconds);
+    std::printf("  of which the measuring box alone:  %8.1f ms, peak %7.1f MB (decode included)\n",
+                measuringBox.milliseconds, measuringBox.peakMegabytes);
     std::printf("goal: open <= %.1f ms (1.5 x bare + 100), peak <= %.1f MB (picture + 64)\n",
                 bare.milliseconds * 1.5 + 100, decodedMegabytes + 64);
     return 0;
