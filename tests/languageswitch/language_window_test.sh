@@ -5,19 +5,8 @@
 # language is left in the build folder (tests/languageswitch/marvolen_language_english.png and
 # marvolen_language_chinese.png). Skipped (return code 77) only when xvfb-run, xdotool or ImageMagick is missing.
 set -uo pipefail
-build="$1"
-for tool in xvfb-run xdotool import convert compare; do
-  command -v "$tool" >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-sample="$build/sample"
-[ -x "$sample/marvolen" ] || { echo "FAIL: $sample/marvolen is missing (build the sample_folder target)"; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-folder="$work/program"
-cp -r "$sample" "$folder"
-printf 'sample.pmt\r\ngo\r\n' > "$folder/filetemp.txt"
-mkdir "$work/tmp"
+source "$(dirname "${BASH_SOURCE[0]}")/../window/xvfb_lib.sh"
+xvfb_prepare "$1" compare
 shots="$build/tests/languageswitch"
 mkdir -p "$shots"
 rm -f "$shots/marvolen_language_english.png" "$shots/marvolen_language_chinese.png"
@@ -26,31 +15,9 @@ cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -uo pipefail
 folder="$1"; tmp="$2"; shots="$3"
-fail() { echo "FAIL: $*"; [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null; exit 1; }
-waitfor() { # name pattern, seconds -> window id
-  local i
-  for ((i = 0; i < $2 * 10; i++)); do
-    local id
-    id="$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    sleep 0.1
-  done
-  return 1
-}
-export TMPDIR="$tmp"
-export XDG_RUNTIME_DIR="$tmp/../xdg-runtime"
-mkdir -p -m 0700 "$XDG_RUNTIME_DIR"
-[ -f "$folder/fonts.conf" ] && export FONTCONFIG_FILE="$folder/fonts.conf"
-unset QT_QPA_PLATFORM
-"$folder/marvolen" > "$tmp/../marvolen.log" 2>&1 &
-pid=$!
-
-# The prompt: the OK button at 1200,1080 twips (975 x 375) in its client area; pixels are twips / 15.
-prompt="$(waitfor '密码确认' 30)" || fail "the password prompt did not appear"
-xdotool windowactivate --sync "$prompt" 2>/dev/null || xdotool windowfocus --sync "$prompt"
-xdotool type --delay 20 --window "$prompt" "tessan"
-sleep 0.3
-xdotool mousemove --window "$prompt" $(( (1200 + 975 / 2) / 15 )) $(( (1080 + 375 / 2) / 15 )) click 1
+source "$XVFB_LIB"
+xvfb_start_marvolen "$folder" "$tmp"
+xvfb_answer_password
 
 main="$(waitfor 'Ovadex_企业版R_' 30)" || fail "the main window did not appear"
 sleep 2
@@ -96,17 +63,7 @@ echo "pixels changed back to Chinese: $back"
 [ "${back%.*}" -gt 500 ] || fail "the tool column did not change back to Chinese ($back pixels)"
 
 # The exit button: at 1050,240 inside Frame2, 885 x 315.
-xdotool mousemove --window "$main" $(( (frame_left + 1050 + 442) / 15 )) $(( (2880 + 240 + 157) / 15 )) click 1
-for ((i = 0; i < 200; i++)); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "the exit button did not end marvolen"
-wait "$pid"; rc=$?
-[ "$rc" -eq 0 ] || fail "marvolen ended with $rc"
+xvfb_exit_marvolen $(( (frame_left + 1050 + 442) / 15 )) $(( (2880 + 240 + 157) / 15 ))
 echo "PASS"
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/inner.sh" "$folder" "$work/tmp" "$shots"
-rc=$?
-[ $rc -ne 0 ] && cat "$work/marvolen.log" 2>/dev/null
-exit $rc
+xvfb_run_inner "$work/inner.sh" "$folder" "$work/tmp" "$shots"
