@@ -26,8 +26,14 @@ protected:
             painter.fillRect(event->rect(), palette().color(QPalette::Window));
             return;
         }
-        painter.fillRect(event->rect(), toQColor(m_box->backColor()));
-        painter.drawImage(event->rect().topLeft(), m_box->m_canvas, event->rect());
+        if (m_box->m_canvas.isNull()) {
+            // Nothing drawn: the back colour and the picture, straight from the picture.
+            painter.fillRect(event->rect(), toQColor(m_box->backColor()));
+            if (!m_box->m_picture.isNull())
+                painter.drawImage(event->rect().topLeft(), m_box->m_picture, event->rect());
+        } else {
+            painter.drawImage(event->rect().topLeft(), m_box->m_canvas, event->rect());
+        }
         if (m_box->m_borderStyle == 1) {
             painter.setPen(palette().color(QPalette::Dark));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -49,23 +55,37 @@ PictureBox::PictureBox(ParentRef parent)
 void PictureBox::applyGeometry()
 {
     Control::applyGeometry();
-    ensureCanvas();
+    // A box that has drawings keeps them when it is resized; one without is composed when painted.
+    if (!m_canvas.isNull())
+        ensureCanvas();
+}
+
+QImage PictureBox::composed(const QImage &under) const
+{
+    QImage canvas(canvasSize(), QImage::Format_RGB32);
+    canvas.fill(toQColor(backColor()));
+    QPainter painter(&canvas);
+    if (!under.isNull())
+        painter.drawImage(0, 0, under);
+    painter.end();
+    return canvas;
+}
+
+QSize PictureBox::canvasSize() const
+{
+    return QSize(qMax(1, widget()->width()), qMax(1, widget()->height()));
+}
+
+QImage PictureBox::image() const
+{
+    return m_canvas.isNull() ? composed(m_picture) : m_canvas;
 }
 
 void PictureBox::ensureCanvas()
 {
-    const QSize size(qMax(1, widget()->width()), qMax(1, widget()->height()));
-    if (m_canvas.size() == size)
+    if (m_canvas.size() == canvasSize())
         return;
-    QImage canvas(size, QImage::Format_RGB32);
-    canvas.fill(toQColor(backColor()));
-    QPainter painter(&canvas);
-    if (!m_canvas.isNull())
-        painter.drawImage(0, 0, m_canvas);
-    else if (!m_picture.isNull())
-        painter.drawImage(0, 0, m_picture);
-    painter.end();
-    m_canvas = canvas;
+    m_canvas = composed(m_canvas.isNull() ? m_picture : m_canvas);
 }
 
 void PictureBox::setPicture(const QImage &picture)
@@ -76,7 +96,6 @@ void PictureBox::setPicture(const QImage &picture)
         Control::applyGeometry();
     }
     m_canvas = QImage();
-    ensureCanvas();
     widget()->update();
 }
 
@@ -116,7 +135,6 @@ void PictureBox::setBorderStyle(int style)
 void PictureBox::cls()
 {
     m_canvas = QImage();
-    ensureCanvas();
     widget()->update();
 }
 

@@ -44,14 +44,18 @@ public:
     void paintPicture(const QImage &picture, float x, float y, float width, float height);
 
     // The drawing image as shown (picture and drawings), in pixels.
-    QImage image() const { return m_canvas; }
+    QImage image() const;
 
 protected:
     void applyGeometry() override;
 
 private:
     friend class PictureWidget;
+    // The drawing image is made only when something draws: a box that only shows its picture (such as
+    // one sized to a large picture) holds no second copy of it.
     void ensureCanvas();
+    QSize canvasSize() const;
+    QImage composed(const QImage &under) const;
     void beginPaint(class QPainter &painter, OleColor color, bool fill) const;
 
     QImage m_picture;

@@ -40,4 +40,31 @@ TEST(PictureBoxDrawing, XorTwiceRestoresTheImage)
     forms::setTwipsPerPixel(0);
 }
 
+TEST(PictureBoxDrawing, ShowsItsPictureAndKeepsDrawingsThroughAResize)
+{
+    forms::setTwipsPerPixel(15);
+    forms::Form form;
+    forms::PictureBox box(form);
+    box.setBorderStyle(0);
+    box.setAutoSize(true);
+    box.setBackColor(forms::rgb(0, 0, 255));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(10, 200, 30));
+    box.setPicture(picture);
+    EXPECT_EQ(box.width(), 40 * 15);
+    EXPECT_EQ(box.image(), picture);
+
+    box.move(0, 0, 60 * 15, 30 * 15);
+    EXPECT_EQ(box.image().size(), QSize(60, 30));
+    EXPECT_EQ(box.image().pixelColor(50, 5), QColor(0, 0, 255)) << "the back colour beside the picture";
+    box.pset(15 * 5, 15 * 5, forms::rgb(255, 0, 0));
+    box.move(0, 0, 80 * 15, 40 * 15);
+    EXPECT_EQ(box.image().size(), QSize(80, 40));
+    EXPECT_EQ(box.image().pixelColor(5, 5), QColor(255, 0, 0)) << "a drawing outlives a resize";
+    EXPECT_EQ(box.image().pixelColor(6, 6), QColor(10, 200, 30));
+    box.cls();
+    EXPECT_EQ(box.image().pixelColor(5, 5), QColor(10, 200, 30));
+    forms::setTwipsPerPixel(0);
+}
+
 } // namespace
