@@ -141,6 +141,12 @@ TEST_F(StatementTest, StartUpWithoutHandOffSetsEveryDefault)
     EXPECT_EQ(w.DrawTool, 4);
     EXPECT_EQ(w.Label4.backColor(), 255u);
     EXPECT_EQ(w.Picture1.foreColor(), 255u);
+    // The swatches' colours as Windows RGB values (0x00BBGGRR).
+    const std::pair<forms::Label *, forms::OleColor> swatches[] = {
+        {&w.Label5, 0x0000FFu}, {&w.Label6, 0x00FFFFu}, {&w.Label7, 0x00FF00u}, {&w.Label8, 0xFF0000u},
+        {&w.Label9, 0xFF00FFu}, {&w.Label10, 0xFFFF00u}, {&w.Label11, 0x0080FFu}};
+    for (const auto &[swatch, colour] : swatches)
+        EXPECT_EQ(swatch->backColor(), colour) << swatch->name().toStdString();
     EXPECT_EQ(w.Picture1.width(), 6600);
     EXPECT_EQ(w.Picture3.width(), 1800);
     EXPECT_NEAR(w.Picture3.height(), (5600 - 320) * 1800 / (6600 - 290.0), 0.5);

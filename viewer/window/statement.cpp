@@ -106,9 +106,10 @@ void statement::placeFromDesign()
     Label29.setBackColor(kLightOut);
     Label28.setBorderStyle(1);
     Label29.setBorderStyle(1);
-    const forms::OleColor swatches[] = {forms::rgb(255, 0, 0), forms::rgb(0, 255, 0), forms::rgb(0, 0, 255),
-                                        forms::rgb(255, 255, 0), forms::rgb(0, 255, 255), forms::rgb(255, 0, 255),
-                                        forms::rgb(0, 0, 0)};
+    // Red, yellow, green, blue, magenta, cyan and orange, as the swatches stand left to right.
+    const forms::OleColor swatches[] = {forms::rgb(255, 0, 0),   forms::rgb(255, 255, 0), forms::rgb(0, 255, 0),
+                                        forms::rgb(0, 0, 255),   forms::rgb(255, 0, 255), forms::rgb(0, 255, 255),
+                                        forms::rgb(255, 128, 0)};
     forms::Label *swatchLabels[] = {&Label5, &Label6, &Label7, &Label8, &Label9, &Label10, &Label11};
     for (int i = 0; i < 7; ++i) {
         swatchLabels[i]->setBackColor(swatches[i]);
