@@ -22,6 +22,9 @@ public:
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setSelectionMode(QAbstractItemView::SingleSelection);
         setExpandsOnDoubleClick(true);
+        // Every row is one line of text beside an icon of the list: rows need not be measured one by one
+        // (a tree of thousands of nodes is laid out at every selection).
+        setUniformRowHeights(true);
         viewport()->setMouseTracking(true);
         header()->setStretchLastSection(false);
         header()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -204,17 +207,34 @@ Node *TreeView::node(const QString &key) const
 Node *TreeView::add(const QString &relative, int relationship, const QString &key, const QString &text,
                     int image, int selectedImage)
 {
-    if (!key.isEmpty() && m_byKey.contains(key))
-        throw Error(QStringLiteral("Key is not unique in collection: \"%1\"").arg(key));
+    Node *rel = nullptr;
+    if (!relative.isEmpty()) {
+        rel = node(relative);
+        if (!rel)
+            throw Error(QStringLiteral("Element not found: relative \"%1\"").arg(relative));
+    }
+    return add(rel, relationship, key, text, image, selectedImage);
+}
+
+Node *TreeView::add(Node *rel, int relationship, const QString &key, const QString &text, int image,
+                    int selectedImage)
+{
     if (relationship < First || relationship > Child)
         throw Error(QStringLiteral("Invalid relationship %1").arg(relationship));
+    if (rel && nodeOf(rel->m_item) != rel)
+        throw Error(QStringLiteral("Invalid object: the node is not in this tree"));
+    // The key's place is taken at once: one look-up of the key. Nothing below fails.
+    Node **keySlot = nullptr;
+    if (!key.isEmpty()) {
+        const qsizetype before = m_byKey.size();
+        keySlot = &m_byKey[key];
+        if (m_byKey.size() == before)
+            throw Error(QStringLiteral("Key is not unique in collection: \"%1\"").arg(key));
+    }
     QTreeWidgetItem *root = tree()->invisibleRootItem();
     QTreeWidgetItem *parent = root;
     int index = root->childCount();
-    if (!relative.isEmpty()) {
-        Node *rel = node(relative);
-        if (!rel)
-            throw Error(QStringLiteral("Element not found: relative \"%1\"").arg(relative));
+    if (rel) {
         QTreeWidgetItem *relItem = rel->m_item;
         QTreeWidgetItem *relParent = relItem->parent() ? relItem->parent() : root;
         switch (relationship) {
@@ -228,7 +248,9 @@ Node *TreeView::add(const QString &relative, int relationship, const QString &ke
             break;
         case Next:
             parent = relParent;
-            index = relParent->indexOfChild(relItem) + 1;
+            // Nodes are mostly added after the last child: finding a child's place is a linear search.
+            index = relParent->child(relParent->childCount() - 1) == relItem ? relParent->childCount()
+                                                                               : relParent->indexOfChild(relItem) + 1;
             break;
         case Previous:
             parent = relParent;
@@ -243,21 +265,26 @@ Node *TreeView::add(const QString &relative, int relationship, const QString &ke
         index = 0;
     }
     ++m_updating;
+    // The item is complete before it goes into the tree: each change to an item in the tree is reported to
+    // the view.
     auto *item = new QTreeWidgetItem;
     item->setText(0, text);
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    parent->insertChild(index, item);
     auto node = std::unique_ptr<Node>(new Node(this, item, key));
     Node *raw = node.get();
-    m_nodes.push_back(std::move(node));
-    m_byItem.insert(item, raw);
-    if (!key.isEmpty())
-        m_byKey.insert(key, raw);
     raw->m_image = image;
     raw->m_selectedImage = selectedImage;
+    if (keySlot)
+        *keySlot = raw;
     applyIcon(raw);
-    if (parent != root)
-        parent->setExpanded(nodeOf(parent) && nodeOf(parent)->m_expanded);
+    parent->insertChild(index, item);
+    m_nodes.push_back(std::move(node));
+    m_byItem.insert(item, raw);
+    // A node expanded while it had no children shows expanded once it has one.
+    if (parent != root && parent->childCount() == 1) {
+        const Node *parentNode = nodeOf(parent);
+        parent->setExpanded(parentNode && parentNode->m_expanded);
+    }
     --m_updating;
     return raw;
 }
@@ -288,6 +315,13 @@ void TreeView::remove(const QString &key)
     forget(item);
     delete item;
     --m_updating;
+}
+
+void TreeView::reserve(int nodes)
+{
+    m_byKey.reserve(nodes);
+    m_byItem.reserve(nodes);
+    m_nodes.reserve(size_t(std::max(nodes, 0)));
 }
 
 void TreeView::clear()
@@ -340,6 +374,7 @@ Node *TreeView::hitTest(float x, float y) const
 void TreeView::setImageList(const ImageList *images)
 {
     m_images = images;
+    m_icons.clear();
     for (const auto &node : m_nodes)
         applyIcon(node.get());
 }
@@ -355,10 +390,21 @@ void TreeView::applyIcon(Node *node)
         node->m_item->setIcon(0, QIcon());
         return;
     }
-    QIcon icon(QPixmap::fromImage(m_images->image(node->m_image)));
+    const QImage image = m_images->image(node->m_image);
+    QImage selected;
     if (node->m_selectedImage > 0 && node->m_selectedImage <= m_images->count())
-        icon.addPixmap(QPixmap::fromImage(m_images->image(node->m_selectedImage)), QIcon::Selected);
-    node->m_item->setIcon(0, icon);
+        selected = m_images->image(node->m_selectedImage);
+    // Nodes showing the same pictures share one icon. The key is the pictures' own (it changes when a
+    // picture of the list does), so a list changed after it was set gives new icons.
+    const auto key = std::make_pair(image.cacheKey(), selected.isNull() ? qint64(0) : selected.cacheKey());
+    auto cached = m_icons.constFind(key);
+    if (cached == m_icons.constEnd()) {
+        QIcon icon(QPixmap::fromImage(image));
+        if (!selected.isNull())
+            icon.addPixmap(QPixmap::fromImage(selected), QIcon::Selected);
+        cached = m_icons.insert(key, icon);
+    }
+    node->m_item->setIcon(0, *cached);
 }
 
 void TreeView::press(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "platform/forms/control.h"
 
 #include <QHash>
+#include <QIcon>
 
 #include <memory>
 #include <vector>
@@ -66,6 +67,11 @@ public:
     // top level. A key already in the tree, or a relative key that is not, fails.
     Node *add(const QString &relative, int relationship, const QString &key, const QString &text,
               int image = 0, int selectedImage = 0);
+    // The same relative to a node of this tree (nullptr: the top level).
+    Node *add(Node *relative, int relationship, const QString &key, const QString &text, int image = 0,
+              int selectedImage = 0);
+    // Room for this many nodes, for a tree about to be filled.
+    void reserve(int nodes);
     Node *node(const QString &key) const;
     int nodeCount() const { return int(m_nodes.size()); }
     void remove(const QString &key);
@@ -104,6 +110,7 @@ private:
     Node *m_selected = nullptr;
     Node *m_dropHighlight = nullptr;
     const ImageList *m_images = nullptr;
+    QHash<std::pair<qint64, qint64>, QIcon> m_icons;
     int m_updating = 0;
 };
 

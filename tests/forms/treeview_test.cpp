@@ -1,4 +1,5 @@
 #include "platform/forms/form.h"
+#include "platform/forms/imagelist.h"
 #include "platform/forms/treeview.h"
 #include "platform/forms/twips.h"
 
@@ -123,6 +124,48 @@ TEST_F(TreeViewTest, HitTestAndDropHighlight)
     EXPECT_EQ(tree.dropHighlight()->key(), QStringLiteral("a"));
     tree.remove(QStringLiteral("a"));
     EXPECT_EQ(tree.dropHighlight(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TreeViewTest, NodesShowTheirListsPicturesAsTheListIsNow)
+{
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QImage blue(16, 16, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    forms::ImageList images;
+    images.setImages({red, blue});
+    tree.setImageList(&images);
+    auto colourOf = [](forms::Node *node, QIcon::Mode mode) {
+        return node->item()->icon(0).pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 8);
+    };
+    forms::Node *first = tree.add(root, forms::TreeView::Child, QStringLiteral("p"), QStringLiteral("P"), 1, 2);
+    forms::Node *second = tree.add(first, forms::TreeView::Next, QStringLiteral("q"), QStringLiteral("Q"), 1, 2);
+    EXPECT_EQ(colourOf(second, QIcon::Normal), QColor(Qt::red));
+    EXPECT_EQ(colourOf(second, QIcon::Selected), QColor(Qt::blue));
+    EXPECT_EQ(childKeys(root).last(), QStringLiteral("q"));
+
+    // The list's first picture changes: nodes added from now on show the new one.
+    QImage green(16, 16, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    images.setImages({green, blue});
+    forms::Node *third = tree.add(root, forms::TreeView::Child, QStringLiteral("r"), QStringLiteral("R"), 1, 2);
+    EXPECT_EQ(colourOf(third, QIcon::Normal), QColor(Qt::green));
+    EXPECT_THROW(tree.add(root, forms::TreeView::Child, QStringLiteral("q"), QStringLiteral("again")), forms::Error);
+    EXPECT_EQ(tree.node(QStringLiteral("q")), second);
+}
+
+TEST_F(TreeViewTest, NodeExpandedWithoutChildrenShowsExpandedOnceItHasOne)
+{
+    forms::Node *top2 = tree.node(QStringLiteral("top2"));
+    top2->setExpanded(true);
+    tree.add(top2, forms::TreeView::Child, QStringLiteral("t"), QStringLiteral("T"));
+    tree.add(QStringLiteral("t"), forms::TreeView::Next, QStringLiteral("u"), QStringLiteral("U"));
+    EXPECT_TRUE(top2->item()->isExpanded());
+    EXPECT_TRUE(top2->expanded());
 }
 
 } // namespace
