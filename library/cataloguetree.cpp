@@ -57,11 +57,14 @@ std::optional<qint64> wholeNumberOf(const jet::Value &value)
 class TreeViewCatalogue : public library::CatalogueTree
 {
 public:
-    explicit TreeViewCatalogue(forms::TreeView &tree) : m_tree(tree) {}
+    TreeViewCatalogue(forms::TreeView &tree, int nodes) : m_tree(tree), m_nodes(nodes) {}
 
     void clear() override
     {
-        step([&] { m_tree.clear(); });
+        step([&] {
+            m_tree.clear();
+            m_tree.reserve(m_nodes);
+        });
     }
     bool addRoot(const QString &key, const QString &text) override
     {
@@ -74,9 +77,10 @@ public:
             relation == library::NodeRelation::Child ? forms::TreeView::Child : forms::TreeView::Next;
         forms::Node *added = nullptr;
         // An empty relative key would add at the top level, where the old control refused it.
-        if (relativeKey.isEmpty() || !m_tree.node(relativeKey))
+        forms::Node *relative = relativeKey.isEmpty() ? nullptr : m_tree.node(relativeKey);
+        if (!relative)
             return false;
-        step([&] { added = m_tree.add(relativeKey, relationship, key, text, kNodeImage, kSelectedNodeImage); });
+        step([&] { added = m_tree.add(relative, relationship, key, text, kNodeImage, kSelectedNodeImage); });
         return added != nullptr;
     }
     bool setExpanded(const QString &key, bool expanded) override
@@ -95,6 +99,7 @@ public:
 
 private:
     forms::TreeView &m_tree;
+    int m_nodes;
 };
 
 } // namespace
@@ -106,25 +111,43 @@ void statement::BuildCatalogueTree()
     QList<library::CatalogueRecord> records;
     PositionIndex.clear();
     PictureNodeIndex.clear();
-    if (Data1.moveFirst()) {
-        records.reserve(int(std::max<qint64>(Data1.recordCount(), 0)));
-        while (Data1.hasCurrentRecord()) {
-            library::CatalogueRecord r;
-            r.nodeKey = textOf(Data1.fieldValue(kNodeKeyField));
-            r.nodeText = textOf(Data1.fieldValue(kNodeTextField));
-            r.nodeSort = wholeNumberOf(Data1.fieldValue(kNodeSortField));
-            r.keyIndex = textOf(Data1.fieldValue(kKeyIndexField));
-            r.nodeParent = textOf(Data1.fieldValue(kNodeParentField));
-            r.nodeOpen = textOf(Data1.fieldValue(kNodeOpenField));
-            records.append(r);
-            const jet::Value picture = Data1.fieldValue(kNodePictureField);
-            if (!picture.isNull() && !PictureNodeIndex.contains(picture.toString()))
-                PictureNodeIndex.insert(picture.toString(), r.nodeKey);
-            if (!Data1.moveNext())
-                break;
+    {
+        // The bound controls show the record the pass ends on, given to them once when it is over.
+        jet::DataControl::BoundPause pause(Data1);
+        if (Data1.moveFirst()) {
+            records.reserve(int(std::max<qint64>(Data1.recordCount(), 0)));
+            // A field missing from the table reads as Null, as by its name.
+            const int nodeKey = Data1.fieldIndex(kNodeKeyField);
+            const int nodeText = Data1.fieldIndex(kNodeTextField);
+            const int nodeSort = Data1.fieldIndex(kNodeSortField);
+            const int keyIndex = Data1.fieldIndex(kKeyIndexField);
+            const int nodeParent = Data1.fieldIndex(kNodeParentField);
+            const int nodeOpen = Data1.fieldIndex(kNodeOpenField);
+            const int nodePicture = Data1.fieldIndex(kNodePictureField);
+            auto field = [this](int column) { return column < 0 ? jet::Value() : Data1.fieldValue(column); };
+            while (Data1.hasCurrentRecord()) {
+                library::CatalogueRecord r;
+                r.nodeKey = textOf(field(nodeKey));
+                r.nodeText = textOf(field(nodeText));
+                r.nodeSort = wholeNumberOf(field(nodeSort));
+                r.keyIndex = textOf(field(keyIndex));
+                r.nodeParent = textOf(field(nodeParent));
+                r.nodeOpen = textOf(field(nodeOpen));
+                const jet::Value picture = field(nodePicture);
+                if (!picture.isNull()) {
+                    // The first node of a picture is its node: one look-up of the picture's key.
+                    const qsizetype known = PictureNodeIndex.size();
+                    QString &node = PictureNodeIndex[picture.toString()];
+                    if (PictureNodeIndex.size() != known)
+                        node = r.nodeKey;
+                }
+                records.append(std::move(r));
+                if (!Data1.moveNext())
+                    break;
+            }
         }
     }
-    TreeViewCatalogue tree(TreeView1);
+    TreeViewCatalogue tree(TreeView1, int(records.size()));
     library::buildCatalogueTree(records, tree);
 }
 

@@ -199,6 +199,26 @@ Value DataControl::fieldValue(const QString &field)
     }
 }
 
+int DataControl::fieldIndex(const QString &field) const
+{
+    return m_table ? m_table->columnIndex(field) : -1;
+}
+
+Value DataControl::fieldValue(int column)
+{
+    if (!hasCurrentRecord()) {
+        fail(QStringLiteral("no current record"));
+        return Value();
+    }
+    try {
+        // A column outside the table is refused by the table.
+        return m_table->value(m_position, column);
+    } catch (const Error &error) {
+        fail(error.message());
+        return Value();
+    }
+}
+
 qint64 DataControl::fieldSize(const QString &field)
 {
     if (!hasCurrentRecord())
@@ -298,8 +318,25 @@ bool DataControl::isBoundValueNull(int id) const
     return it == m_bindings.end() || it->second.lastWasNull;
 }
 
+DataControl::BoundPause::BoundPause(DataControl &data)
+    : m_data(data)
+{
+    ++m_data.m_boundPauses;
+}
+
+DataControl::BoundPause::~BoundPause()
+{
+    if (--m_data.m_boundPauses == 0 && m_data.m_boundOutdated)
+        m_data.notifyBound();
+}
+
 void DataControl::notifyBound()
 {
+    if (m_boundPauses > 0) {
+        m_boundOutdated = true;
+        return;
+    }
+    m_boundOutdated = false;
     // A setter may raise handlers that move this control again; work on a
     // copy of the ids so that bindings added or removed meanwhile are safe.
     std::vector<int> ids;

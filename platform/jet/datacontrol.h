@@ -69,6 +69,10 @@ public:
     bool hasField(const QString &field) const;
     // Null when the field is Null, missing, or there is no current record.
     Value fieldValue(const QString &field);
+    // The same by the field's column in the record source (fieldIndex: -1 when missing), for passes over
+    // many records that read the same fields.
+    int fieldIndex(const QString &field) const;
+    Value fieldValue(int column);
     qint64 fieldSize(const QString &field);
     qint64 readChunk(const QString &field, quint64 offset, char *buffer, qint64 maxLength);
 
@@ -85,6 +89,21 @@ public:
     bool isBoundValueNull(int id) const;
 
     QString errorString() const { return m_errorString; }
+
+    // While held, moves do not give the bound controls their fields; when the last hold ends, they are given
+    // the current record's once, if anything moved meanwhile. For passes that read many records and leave
+    // the bound controls showing where the pass ended.
+    class BoundPause
+    {
+    public:
+        explicit BoundPause(DataControl &data);
+        ~BoundPause();
+        BoundPause(const BoundPause &) = delete;
+        BoundPause &operator=(const BoundPause &) = delete;
+
+    private:
+        DataControl &m_data;
+    };
 
 private:
     struct Binding
@@ -114,6 +133,8 @@ private:
 
     std::map<int, Binding> m_bindings;
     int m_nextBindingId = 1;
+    int m_boundPauses = 0;
+    bool m_boundOutdated = false;
 
     QString m_errorString;
 };

@@ -169,3 +169,38 @@ TEST_F(JetControl, ScanStopsOnTheMatchOrLeavesNoRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JetControl, PausedBindingsGetTheRecordThePassEndsOnOnce)
+{
+    QStringList road;
+    m_control.bind(QStringLiteral("picroad"), [&](const QString &text) { road << text; });
+    ASSERT_TRUE(m_control.refresh());
+    road.clear();
+    {
+        jet::DataControl::BoundPause outer(m_control);
+        const int column = m_control.fieldIndex(QStringLiteral("PICROAD"));
+        ASSERT_GE(column, 0);
+        QStringList read;
+        {
+            jet::DataControl::BoundPause inner(m_control);
+            for (bool more = m_control.moveFirst(); more && m_control.hasCurrentRecord(); more = m_control.moveNext())
+                read << m_control.fieldValue(column).toString();
+        }
+        EXPECT_EQ(read, (QStringList{"图1", "图2", "图3"}));
+        EXPECT_TRUE(road.isEmpty()) << "the inner pause ended inside the outer one";
+        EXPECT_EQ(m_control.fieldIndex(QStringLiteral("nosuchfield")), -1);
+        ASSERT_TRUE(m_control.move(1));
+        EXPECT_TRUE(m_control.fieldValue(99).isNull()) << "a column outside the table";
+    }
+    EXPECT_EQ(road, (QStringList{"图2"}));
+
+    // A pause without a move gives the bound controls nothing.
+    {
+        jet::DataControl::BoundPause pause(m_control);
+    }
+    EXPECT_EQ(road.size(), 1);
+}
+
+} // namespace
