@@ -88,6 +88,9 @@ TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
     EXPECT_TRUE(w->Label30.isVisible());
     EXPECT_EQ(w->Label30.caption(), QStringLiteral("Crack"));
     EXPECT_EQ(w->Label30.top(), second.top() + second.height() + 15);
+    // The caption sizes itself to its text: one line, wider than its design width.
+    EXPECT_GT(w->Label30.width(), 100.0f);
+    EXPECT_LT(w->Label30.height(), 400.0f);
     EXPECT_EQ(w->RichTextBox1.selText(), QStringLiteral("60,20,100,80,Crack"));
 
     // On the frame's edge: no hit.
@@ -99,6 +102,8 @@ TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
     w->Image1_MouseMove(0, 0, w->Image1.width() / 2, w->Image1.height() / 2);
     EXPECT_TRUE(w->Label12.isVisible());
     EXPECT_TRUE(w->Label12.caption().startsWith(QStringLiteral("200* 100(Pixel)/")));
+    EXPECT_GT(w->Label12.width(), 100.0f);
+    EXPECT_EQ(w->Label12.backColor(), forms::rgb(255, 255, 255));
     w->Image1_MouseMove(0, 0, 400, w->Image1.height() / 2);
     EXPECT_FALSE(w->Label12.isVisible());
 }

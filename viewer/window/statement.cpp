@@ -129,6 +129,12 @@ void statement::placeFromDesign()
     Labelbs[0]->setAutoSize(true);
     Labelbs[0]->setVisible(false);
     Shape3.setBorderColor(kMarkColor);
+    // The hovered mark's caption and the picture info label size themselves to their text: at their
+    // design width a caption wraps into a column of single characters.
+    Label30.setAutoSize(true);
+    Label30.setBackStyle(0);
+    Label12.setAutoSize(true);
+    Label12.setBackColor(forms::rgb(255, 255, 255));
 
     Timer2.setInterval(kIdleTimerInterval);
 }
