@@ -69,10 +69,7 @@ QString formatDateTime(double days)
 
 Value Value::fromBool(bool v)
 {
-    Value value;
-    value.m_type = Type::Bool;
-    value.m_integer = v ? -1 : 0;
-    return value;
+    return fromInteger(Type::Bool, v ? -1 : 0);
 }
 
 Value Value::fromInteger(Type type, qint64 v)
@@ -85,43 +82,29 @@ Value Value::fromInteger(Type type, qint64 v)
 
 Value Value::fromCurrency(qint64 tenThousandths)
 {
-    Value value;
-    value.m_type = Type::Currency;
-    value.m_integer = tenThousandths;
+    Value value = fromInteger(Type::Currency, tenThousandths);
     value.m_real = double(tenThousandths) / 10000.0;
     return value;
 }
 
 Value Value::fromSingle(float v)
 {
-    Value value;
-    value.m_type = Type::Single;
-    value.m_real = v;
-    return value;
+    return makeReal(Type::Single, v);
 }
 
 Value Value::fromDouble(double v)
 {
-    Value value;
-    value.m_type = Type::Double;
-    value.m_real = v;
-    return value;
+    return makeReal(Type::Double, v);
 }
 
 Value Value::fromDateTime(double days)
 {
-    Value value;
-    value.m_type = Type::DateTime;
-    value.m_real = days;
-    return value;
+    return makeReal(Type::DateTime, days);
 }
 
 Value Value::fromText(const QString &text)
 {
-    Value value;
-    value.m_type = Type::Text;
-    value.m_text = text;
-    return value;
+    return makeText(Type::Text, text);
 }
 
 Value Value::fromBinary(const QByteArray &bytes)
@@ -134,26 +117,34 @@ Value Value::fromBinary(const QByteArray &bytes)
 
 Value Value::fromGuid(const QString &text)
 {
-    Value value;
-    value.m_type = Type::Guid;
-    value.m_text = text;
-    return value;
+    return makeText(Type::Guid, text);
 }
 
 Value Value::fromNumeric(const QString &decimalText)
 {
-    Value value;
-    value.m_type = Type::Numeric;
-    value.m_text = decimalText;
+    Value value = makeText(Type::Numeric, decimalText);
     value.m_real = decimalText.toDouble();
     return value;
 }
 
 Value Value::fromLongValue(quint64 sizeBytes)
 {
+    return fromInteger(Type::LongValue, qint64(sizeBytes));
+}
+
+Value Value::makeReal(Type type, double v)
+{
     Value value;
-    value.m_type = Type::LongValue;
-    value.m_integer = qint64(sizeBytes);
+    value.m_type = type;
+    value.m_real = v;
+    return value;
+}
+
+Value Value::makeText(Type type, const QString &text)
+{
+    Value value;
+    value.m_type = type;
+    value.m_text = text;
     return value;
 }
 

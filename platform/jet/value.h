@@ -41,6 +41,9 @@ public:
     QString toString() const;
 
 private:
+    static Value makeReal(Type type, double v);
+    static Value makeText(Type type, const QString &text);
+
     Type m_type = Type::Null;
     qint64 m_integer = 0;
     double m_real = 0;
