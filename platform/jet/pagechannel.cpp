@@ -16,10 +16,12 @@ namespace jet {
 
 namespace {
 
-bool preadAll(int fd, char *buffer, qsizetype length, qint64 offset)
+// pread and pwrite may move fewer bytes than asked, or be interrupted; go on until all are moved.
+template <typename Byte, typename Transfer>
+bool transferAll(Transfer transfer, int fd, Byte *buffer, qsizetype length, qint64 offset)
 {
     while (length > 0) {
-        const ssize_t n = ::pread(fd, buffer, size_t(length), off_t(offset));
+        const ssize_t n = transfer(fd, buffer, size_t(length), off_t(offset));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -31,19 +33,14 @@ bool preadAll(int fd, char *buffer, qsizetype length, qint64 offset)
     return true;
 }
 
+bool preadAll(int fd, char *buffer, qsizetype length, qint64 offset)
+{
+    return transferAll(::pread, fd, buffer, length, offset);
+}
+
 bool pwriteAll(int fd, const char *buffer, qsizetype length, qint64 offset)
 {
-    while (length > 0) {
-        const ssize_t n = ::pwrite(fd, buffer, size_t(length), off_t(offset));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buffer += n;
-        length -= n;
-        offset += n;
-    }
-    return true;
+    return transferAll(::pwrite, fd, buffer, length, offset);
 }
 
 } // namespace
