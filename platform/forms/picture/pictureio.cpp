@@ -18,14 +18,7 @@ namespace {
 // Enough leading bytes to recognise every format, including the EMF signature at offset 40.
 constexpr qsizetype kSniffBytes = 88;
 
-Result failure(Error error, Format format, const QString& message)
-{
-    Result result;
-    result.error = error;
-    result.format = format;
-    result.message = message;
-    return result;
-}
+using detail::failure;
 
 bool isRaster(Format format)
 {

@@ -54,6 +54,8 @@ qint64 availableMemoryBytes()
     return -1;
 }
 
+}  // namespace
+
 Result failure(Error error, Format format, const QString& message)
 {
     Result result;
@@ -62,8 +64,6 @@ Result failure(Error error, Format format, const QString& message)
     result.message = message;
     return result;
 }
-
-}  // namespace
 
 Result checkDecodedSize(QSize size, Format format)
 {

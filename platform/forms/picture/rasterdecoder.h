@@ -6,6 +6,9 @@ class QIODevice;
 
 namespace pictureio::detail {
 
+// A result that carries only the failure: no size, no image.
+Result failure(Error error, Format format, const QString& message);
+
 // Decodes a raster picture through Qt's image readers after checking the size its
 // header declares. device is positioned at the picture's first byte; totalBytes is its length.
 Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes);
