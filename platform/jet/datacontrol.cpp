@@ -191,12 +191,7 @@ Value DataControl::fieldValue(const QString &field)
         fail(QStringLiteral("no field %1 in %2").arg(field, m_table->name()));
         return Value();
     }
-    try {
-        return m_table->value(m_position, column);
-    } catch (const Error &error) {
-        fail(error.message());
-        return Value();
-    }
+    return fieldValue(column);
 }
 
 int DataControl::fieldIndex(const QString &field) const
