@@ -214,13 +214,21 @@ Value DataControl::fieldValue(int column)
     }
 }
 
-qint64 DataControl::fieldSize(const QString &field)
+int DataControl::currentLongValueColumn(const QString &field)
 {
     if (!hasCurrentRecord())
         return fail(QStringLiteral("no current record")), -1;
     const int column = m_table->columnIndex(field);
     if (column < 0 || !m_table->isLongValueColumn(column))
         return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+    return column;
+}
+
+qint64 DataControl::fieldSize(const QString &field)
+{
+    const int column = currentLongValueColumn(field);
+    if (column < 0)
+        return -1;
     try {
         return qint64(m_table->longValueSize(m_position, column));
     } catch (const Error &error) {
@@ -230,11 +238,9 @@ qint64 DataControl::fieldSize(const QString &field)
 
 qint64 DataControl::readChunk(const QString &field, quint64 offset, char *buffer, qint64 maxLength)
 {
-    if (!hasCurrentRecord())
-        return fail(QStringLiteral("no current record")), -1;
-    const int column = m_table->columnIndex(field);
-    if (column < 0 || !m_table->isLongValueColumn(column))
-        return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+    const int column = currentLongValueColumn(field);
+    if (column < 0)
+        return -1;
     try {
         return m_table->readLongValue(m_position, column, offset, buffer, maxLength);
     } catch (const Error &error) {

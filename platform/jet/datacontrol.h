@@ -114,6 +114,8 @@ private:
     };
 
     bool fail(const QString &message);
+    // The column of a long value field of the current record, or -1 (and the failure set).
+    int currentLongValueColumn(const QString &field);
     bool moveTo(qint64 position);
     void notifyBound();
 
