@@ -1,5 +1,7 @@
 #include "platform/forms/textbox.h"
 
+#include "platform/system/textrange.h"
+
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -119,9 +121,9 @@ int TextBox::selLength() const
 
 void TextBox::select(int start, int length)
 {
-    const int size = int(m_text.size());
-    start = qBound(0, start, size);
-    length = qBound(0, length, size - start);
+    const sys::TextRange range = sys::clampedTextRange(start, length, int(m_text.size()));
+    start = range.start;
+    length = range.length;
     ++m_updating;
     if (m_edit) {
         QTextCursor cursor = m_edit->textCursor();

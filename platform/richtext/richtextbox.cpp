@@ -2,6 +2,7 @@
 
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richtexteditor_p.h"
+#include "platform/system/textrange.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,8 +13,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace richtext {
 
@@ -251,7 +250,7 @@ void RichTextBox::setSelStart(int start)
 {
     const int length = m_editor->document()->characterCount() - 1;
     QTextCursor c = m_editor->textCursor();
-    c.setPosition(std::clamp(start, 0, length));
+    c.setPosition(sys::clampedTextRange(start, 0, length).start);
     m_editor->setTextCursor(c);
 }
 
@@ -259,9 +258,9 @@ void RichTextBox::setSelLength(int selectionLength)
 {
     const int length = m_editor->document()->characterCount() - 1;
     QTextCursor c = m_editor->textCursor();
-    const int start = c.selectionStart();
-    c.setPosition(start);
-    c.setPosition(start + std::clamp(selectionLength, 0, length - start), QTextCursor::KeepAnchor);
+    const sys::TextRange range = sys::clampedTextRange(c.selectionStart(), selectionLength, length);
+    c.setPosition(range.start);
+    c.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
     m_editor->setTextCursor(c);
 }
 
