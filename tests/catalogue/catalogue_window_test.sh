@@ -21,13 +21,9 @@ export XDG_CACHE_HOME="$tmp/../cache"
 xvfb_start_marvolen "$folder" "$tmp"
 xvfb_answer_password
 
-main="$(waitfor 'Ovadex_企业版R_' 30)" || fail "the main window did not appear"
-sleep 2
+xvfb_main_window "$folder"
 caption="Ovadex_企业版R_$folder/sample.pmt"
-[ "$(xdotool getwindowname "$main")" = "$caption" ] || fail "start-up caption '$(xdotool getwindowname "$main")'"
 
-eval "$(xdotool getwindowgeometry --shell "$main")"
-wtw=$(( WIDTH * 15 + 120 ))
 px() { echo $(( $1 / 15 )); } # twips to pixels
 # Areas as WxH+X+Y in screen pixels. Frame2 stands at W - 2285, 2880 twips; Combo1, the position box, at
 # 1050,1180 inside it, 885 x 300. The view (Picture1) at 2325,120 inside the window's client area.

@@ -19,13 +19,9 @@ source "$XVFB_LIB"
 xvfb_start_marvolen "$folder" "$tmp"
 xvfb_answer_password
 
-main="$(waitfor 'Ovadex_企业版R_' 30)" || fail "the main window did not appear"
-sleep 2
+xvfb_main_window "$folder"
 library="$folder/sample.pmt"
-[ "$(xdotool getwindowname "$main")" = "Ovadex_企业版R_$library" ] || fail "start-up caption '$(xdotool getwindowname "$main")'"
 
-eval "$(xdotool getwindowgeometry --shell "$main")"
-wtw=$(( WIDTH * 15 + 120 ))
 # Frame2 stands at W - 2285, 2880 twips; the language box at 1050,1275 inside it, 885 x 315. The tool
 # column (Frame2 and the frames above it) is what the switch repaints.
 frame_left=$(( wtw - 2285 ))

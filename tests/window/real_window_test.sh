@@ -18,17 +18,11 @@ xvfb_start_marvolen "$folder" "$tmp"
 xvfb_answer_password
 [ -f "$folder/filetemp.txt" ] && fail "the hand-off file was not consumed"
 
-main="$(waitfor 'Ovadex_企业版R_' 30)" || fail "the main window did not appear"
-sleep 2
-caption="$(xdotool getwindowname "$main")"
-expected="Ovadex_企业版R_$folder/sample.pmt"
-[ "$caption" = "$expected" ] || fail "caption '$caption', expected '$expected'"
+xvfb_main_window "$folder"
 import -window root "$shot" || fail "no screenshot"
 
 # The fitted picture fills the view area's middle: many colours there, not the flat background.
-eval "$(xdotool getwindowgeometry --shell "$main")"
-cw=$WIDTH; ch=$HEIGHT
-wtw=$(( cw * 15 + 120 )); wth=$(( ch * 15 + 510 ))
+wth=$(( HEIGHT * 15 + 510 ))
 vx=$(( (2325 + 200) / 15 + X )); vy=$(( (120 + 200) / 15 + Y ))
 vw=$(( (wtw - 4730 - 290 - 400) / 15 )); vh=$(( (wth - 1750 - 320 - 400) / 15 ))
 colours="$(convert "$shot" -crop "${vw}x${vh}+${vx}+${vy}" +repage -format %k info:)"

@@ -68,6 +68,19 @@ xvfb_answer_password() {
   xdotool mousemove --window "$prompt" $(( (1200 + 975 / 2) / 15 )) $(( (1080 + 375 / 2) / 15 )) click 1
 }
 
+# xvfb_main_window FOLDER: waits for the main window ($main) and checks that its start-up caption names
+# FOLDER's sample.pmt; sets X, Y, WIDTH and HEIGHT (its client area in screen pixels) and wtw, the form's
+# width in twips (the client area plus the frame, at 15 twips a pixel).
+xvfb_main_window() {
+  main="$(waitfor 'Ovadex_企业版R_' 30)" || fail "the main window did not appear"
+  sleep 2
+  local caption expected="Ovadex_企业版R_$1/sample.pmt"
+  caption="$(xdotool getwindowname "$main")"
+  [ "$caption" = "$expected" ] || fail "start-up caption '$caption', expected '$expected'"
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  wtw=$(( WIDTH * 15 + 120 ))
+}
+
 # xvfb_exit_marvolen X Y: clicks the exit button at pixel X,Y of $main and checks that marvolen ends with 0.
 xvfb_exit_marvolen() {
   xdotool mousemove --window "$main" "$1" "$2" click 1
