@@ -148,7 +148,7 @@ Value Value::makeText(Type type, const QString &text)
     return value;
 }
 
-bool Value::toBool() const
+bool Value::holdsInteger() const
 {
     switch (m_type) {
     case Type::Bool:
@@ -156,36 +156,43 @@ bool Value::toBool() const
     case Type::Int:
     case Type::Long:
     case Type::Currency:
-        return m_integer != 0;
-    case Type::Single:
-    case Type::Double:
-    case Type::DateTime:
-    case Type::Numeric:
-        return m_real != 0;
+        return true;
     default:
         return false;
     }
 }
 
-qint64 Value::toInteger() const
+bool Value::holdsReal() const
 {
     switch (m_type) {
-    case Type::Bool:
-    case Type::Byte:
-    case Type::Int:
-    case Type::Long:
-    case Type::Currency:
-        return m_integer;
     case Type::Single:
     case Type::Double:
     case Type::DateTime:
     case Type::Numeric:
-        return std::isfinite(m_real) ? qint64(m_real) : 0;
-    case Type::Text:
-        return m_text.toLongLong();
+        return true;
     default:
-        return 0;
+        return false;
     }
+}
+
+bool Value::toBool() const
+{
+    if (holdsInteger())
+        return m_integer != 0;
+    if (holdsReal())
+        return m_real != 0;
+    return false;
+}
+
+qint64 Value::toInteger() const
+{
+    if (holdsInteger())
+        return m_integer;
+    if (holdsReal())
+        return std::isfinite(m_real) ? qint64(m_real) : 0;
+    if (m_type == Type::Text)
+        return m_text.toLongLong();
+    return 0;
 }
 
 double Value::toDouble() const

@@ -41,6 +41,9 @@ public:
     QString toString() const;
 
 private:
+    // Whether the value is kept in the whole-number or the floating-point member.
+    bool holdsInteger() const;
+    bool holdsReal() const;
     static Value makeReal(Type type, double v);
     static Value makeText(Type type, const QString &text);
 
