@@ -35,25 +35,24 @@ struct SampleCase
     std::vector<const char *> rows; // cells joined by "|", Null as "<null>"
 };
 
+// The same table in both versions: Jet 4 moved rows 3 and 5 to other pages, Jet 3 did not, and table
+// order is the same either way.
+const std::vector<const char *> kOverflowRows = {
+    "row1col1|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+    "row2col1|row2col3|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+    "<null>|row3col3|<null>|<null>|<null>|<null>|<null>|row3col9|<null>",
+    "row4col1|row4col2|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+    "<null>|row5col2|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
+    "<null>|row6col2|row6col3|<null>|<null>|<null>|<null>|<null>|<null>",
+    "row7col1|<null>|<null>|<null>|<null>|row7col7|<null>|<null>|<null>"};
+
 const SampleCase kSamples[] = {
     {"OverflowJet4", "V2000_overflowTestV2000.mdb", "", 4, false, "Table1",
      "data1|data3|data4|data5|data6|data7|data8|data9|data10",
-     {"row1col1|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "row2col1|row2col3|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "<null>|row3col3|<null>|<null>|<null>|<null>|<null>|row3col9|<null>",
-      "row4col1|row4col2|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "<null>|row5col2|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "<null>|row6col2|row6col3|<null>|<null>|<null>|<null>|<null>|<null>",
-      "row7col1|<null>|<null>|<null>|<null>|row7col7|<null>|<null>|<null>"}},
+     kOverflowRows},
     {"OverflowJet3", "V1997_overflowTestV1997.mdb", "", 3, false, "Table1",
      "data1|data3|data4|data5|data6|data7|data8|data9|data10",
-     {"row1col1|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "row2col1|row2col3|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "<null>|row3col3|<null>|<null>|<null>|<null>|<null>|row3col9|<null>",
-      "row4col1|row4col2|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "<null>|row5col2|<null>|<null>|<null>|<null>|<null>|<null>|<null>",
-      "<null>|row6col2|row6col3|<null>|<null>|<null>|<null>|<null>|<null>",
-      "row7col1|<null>|<null>|<null>|<null>|row7col7|<null>|<null>|<null>"}},
+     kOverflowRows},
     {"DeletedRowJet4", "V2000_delTestV2000.mdb", "", 4, false, "Table", "a|b", {"z|y", "v|u"}},
     {"DeletedRowJet3", "V1997_delTestV1997.mdb", "", 3, false, "Table", "a|b", {"z|y", "v|u"}},
     {"DeletedColumns", "V2000_delColTestV2000.mdb", "", 4, false, "Table1", "id|id2|data|data2",
