@@ -148,6 +148,8 @@ void statement::BuildCatalogueTree()
         }
     }
     TreeViewCatalogue tree(TreeView1, int(records.size()));
+    // The view reads the finished tree once, with its open states, rather than following each step.
+    forms::TreeView::Fill fill(TreeView1);
     library::buildCatalogueTree(records, tree);
 }
 

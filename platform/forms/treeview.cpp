@@ -3,21 +3,116 @@
 #include "platform/forms/imagelist.h"
 #include "platform/forms/twips.h"
 
+#include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPixmap>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace forms {
 
-class TreeWidget : public QTreeWidget
+// The view's reading of the node store: an index points at its node, and nothing is copied out of it.
+class TreeModel : public QAbstractItemModel
+{
+public:
+    explicit TreeModel(TreeView *owner, QObject *parent)
+        : QAbstractItemModel(parent)
+        , m_owner(owner)
+    {
+    }
+
+    void detach()
+    {
+        beginResetModel();
+        m_owner = nullptr;
+        endResetModel();
+    }
+    using QAbstractItemModel::beginInsertRows;
+    using QAbstractItemModel::beginRemoveRows;
+    using QAbstractItemModel::beginResetModel;
+    using QAbstractItemModel::endInsertRows;
+    using QAbstractItemModel::endRemoveRows;
+    using QAbstractItemModel::endResetModel;
+
+    // Whether the view is shown the node's children.
+    static bool opens(const Node *node) { return node->m_level < TreeView::kDeepestOpenLevel; }
+
+    QModelIndex indexOf(const Node *node) const
+    {
+        return m_owner && node != &m_owner->m_top ? createIndex(node->m_row, 0, const_cast<Node *>(node))
+                                                  : QModelIndex();
+    }
+    Node *nodeAt(const QModelIndex &index) const
+    {
+        return index.isValid() ? static_cast<Node *>(index.internalPointer()) : &m_owner->m_top;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent) const override
+    {
+        if (!m_owner || column != 0 || row < 0)
+            return {};
+        const Node *p = nodeAt(parent);
+        if (!opens(p) || row >= p->children())
+            return {};
+        return createIndex(row, 0, p->m_children[size_t(row)]);
+    }
+    QModelIndex parent(const QModelIndex &index) const override
+    {
+        if (!m_owner || !index.isValid())
+            return {};
+        return indexOf(nodeAt(index)->m_parent);
+    }
+    int rowCount(const QModelIndex &parent) const override
+    {
+        if (!m_owner || parent.column() > 0)
+            return 0;
+        const Node *p = nodeAt(parent);
+        return opens(p) ? p->children() : 0;
+    }
+    int columnCount(const QModelIndex &) const override { return 1; }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        if (!m_owner || !index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (!opens(nodeAt(index)))
+            flags |= Qt::ItemNeverHasChildren;
+        return flags;
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!m_owner || !index.isValid())
+            return {};
+        const Node *node = nodeAt(index);
+        switch (role) {
+        case Qt::DisplayRole:
+            return node->m_text;
+        case Qt::DecorationRole:
+            return m_owner->iconOf(node);
+        case Qt::BackgroundRole:
+            if (node == m_owner->m_dropHighlight)
+                return m_owner->tree() ? m_owner->widget()->palette().brush(QPalette::Highlight) : QVariant();
+            return {};
+        case Qt::ForegroundRole:
+            if (node == m_owner->m_dropHighlight)
+                return m_owner->tree() ? m_owner->widget()->palette().brush(QPalette::HighlightedText) : QVariant();
+            return {};
+        default:
+            return {};
+        }
+    }
+
+private:
+    TreeView *m_owner;
+};
+
+class TreeWidget : public QTreeView
 {
 public:
     explicit TreeWidget(TreeView *owner)
         : m_owner(owner)
     {
         setHeaderHidden(true);
-        setColumnCount(1);
         setRootIsDecorated(true);
         setEditTriggers(QAbstractItemView::NoEditTriggers);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -26,18 +121,21 @@ public:
         // (a tree of thousands of nodes is laid out at every selection).
         setUniformRowHeights(true);
         viewport()->setMouseTracking(true);
+    }
+    void sizeHeader()
+    {
         header()->setStretchLastSection(false);
         header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     void detach() { m_owner = nullptr; }
-    void basePress(QMouseEvent *event) { QTreeWidget::mousePressEvent(event); }
+    void basePress(QMouseEvent *event) { QTreeView::mousePressEvent(event); }
     bool inPress = false;
 
 protected:
     void mousePressEvent(QMouseEvent *event) override
     {
         if (!m_owner)
-            return QTreeWidget::mousePressEvent(event);
+            return QTreeView::mousePressEvent(event);
         inPress = true;
         m_owner->press(event);
         inPress = false;
@@ -48,51 +146,47 @@ protected:
             m_owner->deliverMouse(viewport(), event, false);
         // Dragging items is not supported; only the left button moves the selection, as before.
         if (event->buttons() & Qt::LeftButton)
-            QTreeWidget::mouseMoveEvent(event);
+            QTreeView::mouseMoveEvent(event);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (m_owner)
             m_owner->deliverMouse(viewport(), event, false);
-        QTreeWidget::mouseReleaseEvent(event);
+        QTreeView::mouseReleaseEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent *event) override
     {
         if (m_owner)
             m_owner->deliverMouse(viewport(), event, false);
         if (event->button() == Qt::LeftButton)
-            QTreeWidget::mouseDoubleClickEvent(event);
+            QTreeView::mouseDoubleClickEvent(event);
     }
 
 private:
     TreeView *m_owner;
 };
 
-Node::Node(TreeView *tree, QTreeWidgetItem *item, const QString &key)
+Node::Node(Make, TreeView *tree, Node *parent, const QString &key, const QString &text)
     : m_tree(tree)
-    , m_item(item)
+    , m_parent(parent)
     , m_key(key)
+    , m_text(text)
+    , m_level(parent ? parent->m_level + 1 : -1)
 {
-}
-
-QString Node::text() const
-{
-    return m_item->text(0);
 }
 
 void Node::setText(const QString &text)
 {
-    m_item->setText(0, text);
+    m_text = text;
+    m_tree->nodeChanged(this);
 }
 
 void Node::setExpanded(bool expanded)
 {
-    if (expanded == m_expanded)
+    if (expanded == m_expanded || (expanded && !TreeModel::opens(this)))
         return;
     m_expanded = expanded;
-    ++m_tree->m_updating;
-    m_item->setExpanded(expanded);
-    --m_tree->m_updating;
+    m_tree->showExpanded(this);
     raise(expanded ? m_tree->Expand : m_tree->Collapse, *this);
 }
 
@@ -100,93 +194,125 @@ void Node::setImages(int image, int selectedImage)
 {
     m_image = image;
     m_selectedImage = selectedImage;
-    m_tree->applyIcon(this);
+    m_tree->nodeChanged(this);
 }
 
 Node *Node::parent() const
 {
-    return m_tree->nodeOf(m_item->parent());
+    return m_parent == &m_tree->m_top ? nullptr : m_parent;
 }
 
 void Node::setParent(Node *newParent)
 {
-    if (!newParent)
+    if (!newParent || !newParent->m_parent || newParent->m_tree != m_tree)
         throw Error(QStringLiteral("Invalid object: no parent node"));
-    for (QTreeWidgetItem *up = newParent->m_item; up; up = up->parent()) {
-        if (up == m_item)
+    for (const Node *up = newParent; up; up = up->m_parent) {
+        if (up == this)
             throw Error(QStringLiteral("Failed setting parent: it would introduce a cycle"));
     }
-    ++m_tree->m_updating;
-    QTreeWidgetItem *oldParent = m_item->parent() ? m_item->parent() : m_tree->tree()->invisibleRootItem();
-    oldParent->removeChild(m_item);
-    newParent->m_item->addChild(m_item);
-    // Qt forgets the expanded state of an item taken out of the tree: give it back, to the subtree too.
-    std::function<void(QTreeWidgetItem *)> restore = [&](QTreeWidgetItem *item) {
-        if (Node *node = m_tree->nodeOf(item))
-            item->setExpanded(node->m_expanded);
-        for (int i = 0; i < item->childCount(); ++i)
-            restore(item->child(i));
-    };
-    restore(m_item);
-    newParent->m_item->setExpanded(newParent->m_expanded);
-    --m_tree->m_updating;
-}
+    TreeView &tree = *m_tree;
+    TreeModel &model = *tree.m_model;
+    const bool live = !tree.filling();
+    ++tree.m_updating;
+    Node *oldParent = m_parent;
+    const bool wasShown = tree.showsChildren(oldParent);
+    if (wasShown)
+        model.beginRemoveRows(model.indexOf(oldParent), m_row, m_row);
+    oldParent->m_children.erase(oldParent->m_children.begin() + m_row);
+    tree.renumber(oldParent, m_row);
+    if (wasShown)
+        model.endRemoveRows();
 
-int Node::children() const
-{
-    return m_item->childCount();
+    const bool nowShown = tree.showsChildren(newParent);
+    const int row = newParent->children();
+    if (nowShown)
+        model.beginInsertRows(model.indexOf(newParent), row, row);
+    m_parent = newParent;
+    m_row = row;
+    newParent->m_children.push_back(this);
+    // The subtree's levels follow; a node that comes to lie too deep to open is closed.
+    std::vector<Node *> pending{this};
+    while (!pending.empty()) {
+        Node *node = pending.back();
+        pending.pop_back();
+        node->m_level = node->m_parent->m_level + 1;
+        if (!TreeModel::opens(node))
+            node->m_expanded = false;
+        pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+    }
+    if (nowShown)
+        model.endInsertRows();
+    // The view forgets the open state of rows taken out of it: give it back.
+    if (live) {
+        pending.push_back(this);
+        while (!pending.empty()) {
+            Node *node = pending.back();
+            pending.pop_back();
+            if (node->m_expanded)
+                tree.showExpanded(node);
+            pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+        }
+        tree.showExpanded(newParent);
+    }
+    --tree.m_updating;
 }
 
 Node *Node::child() const
 {
-    return m_item->childCount() ? m_tree->nodeOf(m_item->child(0)) : nullptr;
+    return m_children.empty() ? nullptr : m_children.front();
 }
 
 Node *Node::next() const
 {
-    QTreeWidgetItem *parent = m_item->parent() ? m_item->parent() : m_tree->tree()->invisibleRootItem();
-    const int index = parent->indexOfChild(m_item);
-    return index + 1 < parent->childCount() ? m_tree->nodeOf(parent->child(index + 1)) : nullptr;
+    const auto &siblings = m_parent->m_children;
+    return size_t(m_row) + 1 < siblings.size() ? siblings[size_t(m_row) + 1] : nullptr;
 }
 
 Node *Node::previous() const
 {
-    QTreeWidgetItem *parent = m_item->parent() ? m_item->parent() : m_tree->tree()->invisibleRootItem();
-    const int index = parent->indexOfChild(m_item);
-    return index > 0 ? m_tree->nodeOf(parent->child(index - 1)) : nullptr;
+    return m_row > 0 ? m_parent->m_children[size_t(m_row) - 1] : nullptr;
 }
 
 void Node::ensureVisible()
 {
-    m_tree->tree()->scrollToItem(m_item);
+    const QModelIndex index = m_tree->indexOf(this);
+    if (index.isValid())
+        m_tree->tree()->scrollTo(index);
 }
 
 TreeView::TreeView(ParentRef parent)
     : Control(new TreeWidget(this), parent.widget())
+    , m_top(Node::Make(), this, nullptr, QString(), QString())
 {
     TreeWidget *widget = tree();
+    m_model = new TreeModel(this, widget);
+    widget->setModel(m_model);
+    widget->sizeHeader();
     setMouseWidget(widget->viewport());
     watchFocus(widget);
-    QObject::connect(widget, &QTreeWidget::itemExpanded, widget,
-                     [this](QTreeWidgetItem *item) { userExpanded(item, true); });
-    QObject::connect(widget, &QTreeWidget::itemCollapsed, widget,
-                     [this](QTreeWidgetItem *item) { userExpanded(item, false); });
-    QObject::connect(widget, &QTreeWidget::currentItemChanged, widget, [this](QTreeWidgetItem *current) {
-        if (m_updating)
-            return;
-        Node *node = nodeOf(current);
-        m_selected = node;
-        // A selection moved with the keyboard is a node click too; a press raises its own.
-        if (node && !tree()->inPress)
-            raise(NodeClick, *node);
-    });
+    QObject::connect(widget, &QTreeView::expanded, widget,
+                     [this](const QModelIndex &index) { userExpanded(index, true); });
+    QObject::connect(widget, &QTreeView::collapsed, widget,
+                     [this](const QModelIndex &index) { userExpanded(index, false); });
+    QObject::connect(widget->selectionModel(), &QItemSelectionModel::currentChanged, widget,
+                     [this](const QModelIndex &current) {
+                         if (m_updating)
+                             return;
+                         Node *node = nodeOf(current);
+                         m_selected = node;
+                         // A selection moved with the keyboard is a node click too; a press raises its own.
+                         if (node && !tree()->inPress)
+                             raise(NodeClick, *node);
+                     });
 }
 
 TreeView::~TreeView()
 {
-    tree()->detach();
     ++m_updating;
-    tree()->clear();
+    if (TreeWidget *widget = tree()) {
+        widget->detach();
+        m_model->detach();
+    }
 }
 
 TreeWidget *TreeView::tree() const
@@ -194,9 +320,26 @@ TreeWidget *TreeView::tree() const
     return static_cast<TreeWidget *>(widget());
 }
 
-Node *TreeView::nodeOf(QTreeWidgetItem *item) const
+QModelIndex TreeView::indexOf(const Node *node) const
 {
-    return item ? m_byItem.value(item, nullptr) : nullptr;
+    return node && !filling() && shown(node) ? m_model->indexOf(node) : QModelIndex();
+}
+
+Node *TreeView::nodeOf(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == m_model ? m_model->nodeAt(index) : nullptr;
+}
+
+bool TreeView::shown(const Node *node) const
+{
+    // Every node above it opens: levels above the deepest open one.
+    return node->m_parent && node->m_level <= kDeepestOpenLevel;
+}
+
+bool TreeView::showsChildren(const Node *parent) const
+{
+    // A node that opens lies above the deepest open level, so it is shown itself.
+    return !filling() && TreeModel::opens(parent);
 }
 
 Node *TreeView::node(const QString &key) const
@@ -221,7 +364,7 @@ Node *TreeView::add(Node *rel, int relationship, const QString &key, const QStri
 {
     if (relationship < First || relationship > Child)
         throw Error(QStringLiteral("Invalid relationship %1").arg(relationship));
-    if (rel && nodeOf(rel->m_item) != rel)
+    if (rel && (rel->m_tree != this || !rel->m_parent))
         throw Error(QStringLiteral("Invalid object: the node is not in this tree"));
     // The key's place is taken at once: one look-up of the key. Nothing below fails.
     Node **keySlot = nullptr;
@@ -231,78 +374,84 @@ Node *TreeView::add(Node *rel, int relationship, const QString &key, const QStri
         if (m_byKey.size() == before)
             throw Error(QStringLiteral("Key is not unique in collection: \"%1\"").arg(key));
     }
-    QTreeWidgetItem *root = tree()->invisibleRootItem();
-    QTreeWidgetItem *parent = root;
-    int index = root->childCount();
+    Node *parent = &m_top;
+    int index = m_top.children();
     if (rel) {
-        QTreeWidgetItem *relItem = rel->m_item;
-        QTreeWidgetItem *relParent = relItem->parent() ? relItem->parent() : root;
         switch (relationship) {
         case First:
-            parent = relParent;
+            parent = rel->m_parent;
             index = 0;
             break;
         case Last:
-            parent = relParent;
-            index = relParent->childCount();
+            parent = rel->m_parent;
+            index = parent->children();
             break;
         case Next:
-            parent = relParent;
-            // Nodes are mostly added after the last child: finding a child's place is a linear search.
-            index = relParent->child(relParent->childCount() - 1) == relItem ? relParent->childCount()
-                                                                               : relParent->indexOfChild(relItem) + 1;
+            parent = rel->m_parent;
+            index = rel->m_row + 1;
             break;
         case Previous:
-            parent = relParent;
-            index = relParent->indexOfChild(relItem);
+            parent = rel->m_parent;
+            index = rel->m_row;
             break;
         case Child:
-            parent = relItem;
-            index = relItem->childCount();
+            parent = rel;
+            index = rel->children();
             break;
         }
     } else if (relationship == First || relationship == Previous) {
         index = 0;
     }
+    const bool live = showsChildren(parent);
     ++m_updating;
-    // The item is complete before it goes into the tree: each change to an item in the tree is reported to
-    // the view.
-    auto *item = new QTreeWidgetItem;
-    item->setText(0, text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    auto node = std::unique_ptr<Node>(new Node(this, item, key));
-    Node *raw = node.get();
-    raw->m_image = image;
-    raw->m_selectedImage = selectedImage;
-    if (keySlot)
-        *keySlot = raw;
-    applyIcon(raw);
-    parent->insertChild(index, item);
-    m_nodes.push_back(std::move(node));
-    m_byItem.insert(item, raw);
-    // A node expanded while it had no children shows expanded once it has one.
-    if (parent != root && parent->childCount() == 1) {
-        const Node *parentNode = nodeOf(parent);
-        parent->setExpanded(parentNode && parentNode->m_expanded);
+    if (live)
+        m_model->beginInsertRows(m_model->indexOf(parent), index, index);
+    if (m_store.empty() || m_store.back().size() == m_store.back().capacity()) {
+        m_store.emplace_back();
+        m_store.back().reserve(kStoreChunk);
     }
+    Node *node = &m_store.back().emplace_back(Node::Make(), this, parent, key, text);
+    node->m_image = image;
+    node->m_selectedImage = selectedImage;
+    node->m_row = index;
+    parent->m_children.insert(parent->m_children.begin() + index, node);
+    renumber(parent, index + 1);
+    if (keySlot)
+        *keySlot = node;
+    ++m_count;
+    if (live)
+        m_model->endInsertRows();
+    // A node expanded while it had no children shows expanded once it has one.
+    if (parent != &m_top && parent->children() == 1 && parent->m_expanded)
+        showExpanded(parent);
     --m_updating;
-    return raw;
+    return node;
 }
 
-void TreeView::forget(QTreeWidgetItem *item)
+void TreeView::renumber(Node *parent, int from)
 {
-    for (int i = 0; i < item->childCount(); ++i)
-        forget(item->child(i));
-    Node *node = nodeOf(item);
-    if (!node)
-        return;
-    if (m_selected == node)
-        m_selected = nullptr;
-    if (m_dropHighlight == node)
-        m_dropHighlight = nullptr;
-    m_byItem.remove(item);
-    m_byKey.remove(node->m_key);
-    std::erase_if(m_nodes, [node](const std::unique_ptr<Node> &n) { return n.get() == node; });
+    for (size_t i = size_t(from); i < parent->m_children.size(); ++i)
+        parent->m_children[i]->m_row = int(i);
+}
+
+void TreeView::forget(Node *gone)
+{
+    // The subtree is walked with a list of its own: a tree may be deeper than the stack allows recursion.
+    std::vector<Node *> pending{gone};
+    while (!pending.empty()) {
+        Node *node = pending.back();
+        pending.pop_back();
+        if (m_selected == node)
+            m_selected = nullptr;
+        if (m_dropHighlight == node)
+            m_dropHighlight = nullptr;
+        if (!node->m_key.isEmpty())
+            m_byKey.remove(node->m_key);
+        --m_count;
+        pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+        // Left in the store, out of the tree, until it is cleared.
+        node->m_parent = nullptr;
+    }
 }
 
 void TreeView::remove(const QString &key)
@@ -310,73 +459,126 @@ void TreeView::remove(const QString &key)
     Node *target = node(key);
     if (!target)
         throw Error(QStringLiteral("Element not found: \"%1\"").arg(key));
-    QTreeWidgetItem *item = target->m_item;
+    Node *parent = target->m_parent;
+    const int row = target->m_row;
+    const bool live = showsChildren(parent);
     ++m_updating;
-    forget(item);
-    delete item;
+    if (live)
+        m_model->beginRemoveRows(m_model->indexOf(parent), row, row);
+    parent->m_children.erase(parent->m_children.begin() + row);
+    renumber(parent, row);
+    forget(target);
+    if (live)
+        m_model->endRemoveRows();
     --m_updating;
 }
 
 void TreeView::reserve(int nodes)
 {
     m_byKey.reserve(nodes);
-    m_byItem.reserve(nodes);
-    m_nodes.reserve(size_t(std::max(nodes, 0)));
 }
 
 void TreeView::clear()
 {
     ++m_updating;
+    const bool live = !filling();
+    if (live)
+        m_model->beginResetModel();
     m_selected = nullptr;
     m_dropHighlight = nullptr;
-    m_byItem.clear();
     m_byKey.clear();
-    tree()->clear();
-    m_nodes.clear();
+    m_top.m_children.clear();
+    // Nodes hold no pointers that need walking: the store goes in one piece, however deep the tree.
+    m_store.clear();
+    m_count = 0;
+    if (live)
+        m_model->endResetModel();
     --m_updating;
+}
+
+TreeView::Fill::Fill(TreeView &tree)
+    : m_tree(tree)
+{
+    if (m_tree.m_filling++ == 0)
+        m_tree.m_model->beginResetModel();
+}
+
+TreeView::Fill::~Fill()
+{
+    if (--m_tree.m_filling == 0)
+        m_tree.endFill();
+}
+
+void TreeView::endFill()
+{
+    ++m_updating;
+    m_model->endResetModel();
+    // The view has forgotten every open state and the current row: it is told them again.
+    for (std::vector<Node> &chunk : m_store) {
+        for (Node &node : chunk) {
+            if (node.m_parent && node.m_expanded)
+                showExpanded(&node);
+        }
+    }
+    tree()->setCurrentIndex(indexOf(m_selected));
+    --m_updating;
+}
+
+void TreeView::showExpanded(Node *node)
+{
+    if (filling() || !TreeModel::opens(node))
+        return;
+    const QModelIndex index = indexOf(node);
+    if (!index.isValid())
+        return;
+    ++m_updating;
+    tree()->setExpanded(index, node->m_expanded);
+    --m_updating;
+}
+
+void TreeView::nodeChanged(Node *node)
+{
+    const QModelIndex index = indexOf(node);
+    if (index.isValid())
+        emit m_model->dataChanged(index, index);
 }
 
 void TreeView::setSelectedItem(Node *node)
 {
-    if (node && nodeOf(node->m_item) != node)
+    if (node && (node->m_tree != this || !node->m_parent))
         throw Error(QStringLiteral("Invalid object: the node is not in this tree"));
     m_selected = node;
-    ++m_updating;
-    tree()->setCurrentItem(node ? node->m_item : nullptr);
-    --m_updating;
-}
-
-void TreeView::applyHighlight(Node *node, bool on)
-{
-    if (!node)
+    if (filling())
         return;
-    const QPalette palette = tree()->palette();
-    node->m_item->setBackground(0, on ? palette.brush(QPalette::Highlight) : QBrush());
-    node->m_item->setForeground(0, on ? palette.brush(QPalette::HighlightedText) : QBrush());
+    ++m_updating;
+    tree()->setCurrentIndex(indexOf(node));
+    --m_updating;
 }
 
 void TreeView::setDropHighlight(Node *node)
 {
-    if (node && nodeOf(node->m_item) != node)
+    if (node && (node->m_tree != this || !node->m_parent))
         throw Error(QStringLiteral("Invalid object: the node is not in this tree"));
-    applyHighlight(m_dropHighlight, false);
+    Node *old = m_dropHighlight;
     m_dropHighlight = node;
-    applyHighlight(node, true);
+    if (old)
+        nodeChanged(old);
+    if (node)
+        nodeChanged(node);
 }
 
 Node *TreeView::hitTest(float x, float y) const
 {
     const QPoint inControl(toPixels(x), toPixels(y));
     const QPoint inViewport = tree()->viewport()->mapFrom(tree(), inControl);
-    return nodeOf(tree()->itemAt(inViewport));
+    return nodeOf(tree()->indexAt(inViewport));
 }
 
 void TreeView::setImageList(const ImageList *images)
 {
     m_images = images;
     m_icons.clear();
-    for (const auto &node : m_nodes)
-        applyIcon(node.get());
+    tree()->viewport()->update();
 }
 
 void TreeView::setIndentation(float twips)
@@ -384,12 +586,10 @@ void TreeView::setIndentation(float twips)
     tree()->setIndentation(toPixels(twips));
 }
 
-void TreeView::applyIcon(Node *node)
+QIcon TreeView::iconOf(const Node *node) const
 {
-    if (!m_images || node->m_image <= 0 || node->m_image > m_images->count()) {
-        node->m_item->setIcon(0, QIcon());
-        return;
-    }
+    if (!m_images || node->m_image <= 0 || node->m_image > m_images->count())
+        return QIcon();
     const QImage image = m_images->image(node->m_image);
     QImage selected;
     if (node->m_selectedImage > 0 && node->m_selectedImage <= m_images->count())
@@ -404,30 +604,33 @@ void TreeView::applyIcon(Node *node)
             icon.addPixmap(QPixmap::fromImage(selected), QIcon::Selected);
         cached = m_icons.insert(key, icon);
     }
-    node->m_item->setIcon(0, *cached);
+    return *cached;
 }
 
 void TreeView::press(QMouseEvent *event)
 {
     TreeWidget *widget = tree();
     deliverMouse(widget->viewport(), event, false);
-    // The handler may have rebuilt the tree: look the item up again.
-    QTreeWidgetItem *item = widget->itemAt(event->position().toPoint());
-    const bool onLabel = item && event->position().x() >= widget->visualItemRect(item).left();
+    // The handler may have rebuilt the tree: look the row up again.
+    const QModelIndex index = widget->indexAt(event->position().toPoint());
+    const bool onLabel = index.isValid() && event->position().x() >= widget->visualRect(index).left();
     if (event->button() == Qt::LeftButton) {
         widget->basePress(event);
     } else {
         event->accept();
     }
-    if (onLabel && m_byItem.contains(item))
-        raise(NodeClick, *m_byItem.value(item));
+    // The left press may itself have rebuilt the tree (its node click handler): the index is read again.
+    if (onLabel) {
+        if (Node *node = nodeOf(widget->indexAt(event->position().toPoint())))
+            raise(NodeClick, *node);
+    }
 }
 
-void TreeView::userExpanded(QTreeWidgetItem *item, bool expanded)
+void TreeView::userExpanded(const QModelIndex &index, bool expanded)
 {
     if (m_updating)
         return;
-    Node *node = nodeOf(item);
+    Node *node = nodeOf(index);
     if (!node || node->m_expanded == expanded)
         return;
     node->m_expanded = expanded;

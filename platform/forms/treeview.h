@@ -4,27 +4,36 @@
 
 #include <QHash>
 #include <QIcon>
+#include <QModelIndex>
 
 #include <memory>
 #include <vector>
-
-class QTreeWidgetItem;
 
 namespace forms {
 
 class ImageList;
 class TreeView;
+class TreeModel;
 class TreeWidget;
 
-// A node of the tree control.
+// A node of the tree control. Nodes live in the tree's own storage; a Node pointer stays valid until the
+// node is removed or the tree cleared.
 class Node
 {
+    struct Make
+    {
+        explicit Make() = default;
+    };
+
 public:
+    Node(Make, TreeView *tree, Node *parent, const QString &key, const QString &text);
+
     QString key() const { return m_key; }
-    QString text() const;
+    QString text() const { return m_text; }
     void setText(const QString &text);
     bool expanded() const { return m_expanded; }
-    // Raises the tree's Expand or Collapse handler when the state really changes.
+    // Raises the tree's Expand or Collapse handler when the state really changes. A node deeper than the
+    // deepest level the tree shows open stays collapsed.
     void setExpanded(bool expanded);
     int image() const { return m_image; }
     int selectedImage() const { return m_selectedImage; }
@@ -32,22 +41,27 @@ public:
     Node *parent() const;
     // Moves the node (with its children) to be the last child of newParent.
     void setParent(Node *newParent);
-    int children() const;
+    int children() const { return int(m_children.size()); }
     Node *child() const; // first child
     Node *next() const;
     Node *previous() const;
+    // 0 for a top-level node.
+    int level() const { return m_level; }
     void ensureVisible();
-    QTreeWidgetItem *item() const { return m_item; }
 
 private:
     friend class TreeView;
-    Node(TreeView *tree, QTreeWidgetItem *item, const QString &key);
+    friend class TreeModel;
     TreeView *m_tree;
-    QTreeWidgetItem *m_item;
+    Node *m_parent; // the tree's hidden top node for a top-level node
     QString m_key;
-    bool m_expanded = false;
+    QString m_text;
+    std::vector<Node *> m_children;
+    int m_row = 0;   // place among the parent's children
+    int m_level = 0; // 0 at the top level
     int m_image = 0;
     int m_selectedImage = 0;
+    bool m_expanded = false;
 };
 
 // The tree control (MSComctlLib.TreeView) whole: nodes with keys, added relative to another node,
@@ -55,10 +69,19 @@ private:
 // collapse raise Expand and Collapse; a press with either button raises MouseDown and then, on a
 // node's label, NodeClick (Qt's tree reports no item click for the right button, and the right button
 // does not move the selection). Node texts are never edited in place.
+//
+// The nodes are kept in one store and shown through a model that reads them as they are: a node costs no
+// widget item. Any depth of nodes can be held, but the view lays out open levels recursively, so nodes from
+// kDeepestOpenLevel down are never open: their children are held but not shown.
 class TreeView : public Control
 {
 public:
     enum Relationship { First = 0, Last = 1, Next = 2, Previous = 3, Child = 4 };
+
+    // The deepest level (0 at the top) whose nodes can be open. Measured (bench/catalogue): laying out and
+    // painting the view takes 320 bytes of stack per open level, so 4,000 open levels take 1.2 MiB, well
+    // inside the 8 MiB a process's main thread has by default, with room for what calls it.
+    static constexpr int kDeepestOpenLevel = 4000;
 
     explicit TreeView(ParentRef parent);
     ~TreeView() override;
@@ -73,9 +96,23 @@ public:
     // Room for this many nodes, for a tree about to be filled.
     void reserve(int nodes);
     Node *node(const QString &key) const;
-    int nodeCount() const { return int(m_nodes.size()); }
+    int nodeCount() const { return m_count; }
     void remove(const QString &key);
     void clear();
+
+    // While a fill is under way the view is told nothing node by node: it reads the whole tree again when
+    // the fill ends. For building a tree of many nodes at once; fills may nest.
+    class Fill
+    {
+    public:
+        explicit Fill(TreeView &tree);
+        ~Fill();
+        Fill(const Fill &) = delete;
+        Fill &operator=(const Fill &) = delete;
+
+    private:
+        TreeView &m_tree;
+    };
 
     Node *selectedItem() const { return m_selected; }
     void setSelectedItem(Node *node);
@@ -91,27 +128,40 @@ public:
     std::function<void(Node &)> Expand;
     std::function<void(Node &)> Collapse;
 
-    // Node of a Qt item of this tree.
-    Node *nodeOf(QTreeWidgetItem *item) const;
+    // The view's index of a node; invalid for a node the view does not show (under a node too deep to open).
+    QModelIndex indexOf(const Node *node) const;
+    Node *nodeOf(const QModelIndex &index) const;
 
 private:
     friend class Node;
+    friend class TreeModel;
     friend class TreeWidget;
     TreeWidget *tree() const;
-    void applyIcon(Node *node);
-    void applyHighlight(Node *node, bool on);
-    void forget(QTreeWidgetItem *item);
+    bool shown(const Node *node) const; // the view has an index for it
+    bool showsChildren(const Node *parent) const; // the view is told of changes to its children now
+    bool filling() const { return m_filling > 0; }
+    void endFill();
+    QIcon iconOf(const Node *node) const;
+    void nodeChanged(Node *node);
+    void showExpanded(Node *node);
+    void renumber(Node *parent, int from);
+    void forget(Node *node);
     void press(QMouseEvent *event);
-    void userExpanded(QTreeWidgetItem *item, bool expanded);
+    void userExpanded(const QModelIndex &index, bool expanded);
 
-    std::vector<std::unique_ptr<Node>> m_nodes;
+    // Nodes in chunks that never move: one allocation per chunk, not per node.
+    static constexpr size_t kStoreChunk = 512;
+    std::vector<std::vector<Node>> m_store;
+    Node m_top; // parent of the top-level nodes; not a node of the tree
     QHash<QString, Node *> m_byKey;
-    QHash<QTreeWidgetItem *, Node *> m_byItem;
+    int m_count = 0;
+    TreeModel *m_model;
     Node *m_selected = nullptr;
     Node *m_dropHighlight = nullptr;
     const ImageList *m_images = nullptr;
-    QHash<std::pair<qint64, qint64>, QIcon> m_icons;
+    mutable QHash<std::pair<qint64, qint64>, QIcon> m_icons;
     int m_updating = 0;
+    int m_filling = 0;
 };
 
 } // namespace forms

@@ -221,6 +221,30 @@ TEST_F(RecordTest, PreviousAndNextStopAtBothEndsAndKeepTheTreeInStep)
     EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("1_")));
 }
 
+TEST_F(RecordTest, ACatalogueOfAnyDepthOpensWithItsDeepLevelsClosed)
+{
+    // 100,000 nodes, each under the one before, all stored open.
+    constexpr int kLevels = 100000;
+    QList<NodeRow> nodes{rootRow()};
+    for (int i = 1; i < kLevels; ++i)
+        nodes.append(node(QStringLiteral("n%1").arg(i), i + 1, i == 1 ? QStringLiteral("1_") : QStringLiteral("n%1").arg(i - 1),
+                          QStringLiteral("ischild"), 10, QStringLiteral("1")));
+    openWindow(QStringLiteral("deep.pmt"), pictures(1), nodes);
+    w->show();
+    EXPECT_FALSE(w->widget()->grab().isNull());
+    EXPECT_EQ(w->TreeView1.nodeCount(), kLevels);
+    const int deepest = forms::TreeView::kDeepestOpenLevel;
+    const forms::Node *lastOpen = w->TreeView1.node(QStringLiteral("n%1").arg(deepest - 1));
+    const forms::Node *firstClosed = w->TreeView1.node(QStringLiteral("n%1").arg(deepest));
+    ASSERT_TRUE(lastOpen && firstClosed);
+    EXPECT_EQ(lastOpen->level(), deepest - 1);
+    EXPECT_TRUE(lastOpen->expanded());
+    EXPECT_FALSE(firstClosed->expanded());
+    EXPECT_EQ(w->TreeView1.node(QStringLiteral("n%1").arg(kLevels - 1))->level(), kLevels - 1);
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("1_")));
+    EXPECT_EQ(position(), QStringLiteral("1"));
+}
+
 TEST_F(RecordTest, OnePictureOnlySwapsTheButtons)
 {
     openWindow(QStringLiteral("one.pmt"), pictures(1), {rootRow()});

@@ -7,7 +7,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -37,8 +37,8 @@ protected:
     // Presses a mouse button on the middle of a node's label; returns the press point in twips.
     QPointF press(forms::Node *node, Qt::MouseButton button)
     {
-        auto *widget = static_cast<QTreeWidget *>(tree.widget());
-        const QPoint at = widget->visualItemRect(node->item()).center();
+        auto *widget = view();
+        const QPoint at = widget->visualRect(tree.indexOf(node)).center();
         QMouseEvent event(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), button, button,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(widget->viewport(), &event);
@@ -48,6 +48,8 @@ protected:
         const QPoint inControl = widget->viewport()->mapTo(widget, at);
         return QPointF(forms::toTwips(inControl.x()), forms::toTwips(inControl.y()));
     }
+
+    QTreeView *view() { return static_cast<QTreeView *>(tree.widget()); }
 
     forms::Form form;
     forms::TreeView tree{form};
@@ -90,7 +92,7 @@ TEST_F(TreeViewTest, ExpandAndCollapseRaiseOnRealChange)
     root->setExpanded(true);
     root->setExpanded(true);
     // The user's click on the branch sign, as Qt reports it.
-    root->item()->setExpanded(false);
+    view()->collapse(tree.indexOf(root));
     EXPECT_EQ(events, (QStringList{QStringLiteral("expand 1_"), QStringLiteral("collapse 1_")}));
     EXPECT_FALSE(root->expanded());
 }
@@ -139,8 +141,9 @@ TEST_F(TreeViewTest, NodesShowTheirListsPicturesAsTheListIsNow)
     forms::ImageList images;
     images.setImages({red, blue});
     tree.setImageList(&images);
-    auto colourOf = [](forms::Node *node, QIcon::Mode mode) {
-        return node->item()->icon(0).pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 8);
+    auto colourOf = [this](forms::Node *node, QIcon::Mode mode) {
+        const auto icon = tree.indexOf(node).data(Qt::DecorationRole).value<QIcon>();
+        return icon.pixmap(QSize(16, 16), mode).toImage().pixelColor(8, 8);
     };
     forms::Node *first = tree.add(root, forms::TreeView::Child, QStringLiteral("p"), QStringLiteral("P"), 1, 2);
     forms::Node *second = tree.add(first, forms::TreeView::Next, QStringLiteral("q"), QStringLiteral("Q"), 1, 2);
@@ -164,8 +167,69 @@ TEST_F(TreeViewTest, NodeExpandedWithoutChildrenShowsExpandedOnceItHasOne)
     top2->setExpanded(true);
     tree.add(top2, forms::TreeView::Child, QStringLiteral("t"), QStringLiteral("T"));
     tree.add(QStringLiteral("t"), forms::TreeView::Next, QStringLiteral("u"), QStringLiteral("U"));
-    EXPECT_TRUE(top2->item()->isExpanded());
+    EXPECT_TRUE(view()->isExpanded(tree.indexOf(top2)));
     EXPECT_TRUE(top2->expanded());
+}
+
+} // namespace
+
+namespace {
+
+// A chain of nodes, each the only child of the one before, all asked open.
+TEST(TreeViewDepthTest, AnyDepthIsHeldAndShownOpenDownToTheDeepestOpenLevel)
+{
+    constexpr int kLevels = 100000;
+    constexpr int kDeepest = forms::TreeView::kDeepestOpenLevel;
+    forms::Form form;
+    forms::TreeView tree{form};
+    tree.move(0, 0, 3000, 6000);
+    form.show();
+    int expandEvents = 0;
+    tree.Expand = [&](forms::Node &) { ++expandEvents; };
+    std::vector<forms::Node *> chain;
+    {
+        forms::TreeView::Fill fill(tree);
+        forms::Node *node = tree.add(QString(), forms::TreeView::Last, QStringLiteral("0"), QStringLiteral("0"));
+        for (int level = 0;; ++level) {
+            chain.push_back(node);
+            node->setExpanded(true);
+            if (level + 1 == kLevels)
+                break;
+            node = tree.add(node, forms::TreeView::Child, QString::number(level + 1), QStringLiteral("node"));
+        }
+        tree.setSelectedItem(node);
+    }
+    auto *view = static_cast<QTreeView *>(tree.widget());
+    view->doItemsLayout();
+    EXPECT_FALSE(view->grab().isNull());
+
+    EXPECT_EQ(tree.nodeCount(), kLevels);
+    EXPECT_EQ(chain.back()->level(), kLevels - 1);
+    EXPECT_EQ(expandEvents, kDeepest);
+    EXPECT_TRUE(chain[kDeepest - 1]->expanded());
+    EXPECT_TRUE(view->isExpanded(tree.indexOf(chain[kDeepest - 1])));
+    EXPECT_FALSE(chain[kDeepest]->expanded());
+    // The deepest open level's children are shown closed; below them nothing is shown.
+    EXPECT_TRUE(tree.indexOf(chain[kDeepest]).isValid());
+    EXPECT_FALSE(tree.indexOf(chain[kDeepest + 1]).isValid());
+    EXPECT_EQ(tree.selectedItem(), chain.back());
+
+    // Closing and opening the top again lays the open levels out again; a node too deep stays closed.
+    chain.front()->setExpanded(false);
+    chain.front()->setExpanded(true);
+    chain[kDeepest]->setExpanded(true);
+    EXPECT_FALSE(chain[kDeepest]->expanded());
+    view->doItemsLayout();
+    EXPECT_FALSE(view->grab().isNull());
+
+    // A node added at the deepest open level is shown; its parent is open.
+    forms::Node *leaf = tree.add(chain[kDeepest - 1], forms::TreeView::Child, QStringLiteral("leaf"), QStringLiteral("leaf"));
+    EXPECT_TRUE(tree.indexOf(leaf).isValid());
+    tree.remove(QStringLiteral("1"));
+    EXPECT_EQ(tree.nodeCount(), 1);
+    EXPECT_EQ(tree.selectedItem(), nullptr);
+    tree.clear();
+    EXPECT_EQ(tree.nodeCount(), 0);
 }
 
 } // namespace
