@@ -6,7 +6,6 @@
 #include "library/opensequence.h"
 #include "platform/system/files.h"
 #include "platform/system/programfolder.h"
-#include "platform/system/tempfolder.h"
 #include "viewer/window/statementicons.h"
 
 #include <QDir>
@@ -15,8 +14,6 @@ using forms::step;
 
 namespace {
 
-const QString kFirstNotesTemp = QStringLiteral("RichTemp2");
-const QString kFirstPictureTemp = QStringLiteral("PicTemp1");
 const QString kOpenFilter = QStringLiteral("All Files(*.*)|*.*|MDB Files(*.MDB)|*.MDB|PMT Files(*.PMT)|*.PMT");
 constexpr int kPmtFilterIndex = 3;
 
@@ -71,20 +68,20 @@ public:
             forms::drainEvents(1);
     }
 
-    void showNotes(const QString &notesPath) override
+    void showNotes(const QByteArray &rtf) override
     {
-        // A notes file that does not load leaves the box empty, never with the previous record's notes: the
-        // rich text box empties itself (raising its change handler) when a load fails.
-        if (notesPath.isEmpty())
+        // Notes that do not load leave the box empty, never with the previous record's notes: the rich text
+        // box empties itself (raising its change handler) when a load fails.
+        if (rtf.isEmpty())
             step([&] { m_w.RichTextBox1.setText(QString()); });
         else
-            step([&] { m_w.RichTextBox1.loadFile(notesPath); });
+            step([&] { m_w.RichTextBox1.loadRtf(rtf); });
     }
 
-    void showPicture(const QString &picturePath) override
+    void showPicture(const QByteArray &picture) override
     {
-        m_w.PictureTempPath = picturePath;
-        step([&] { m_w.ShowPictureFile(picturePath); });
+        m_w.PictureTempPath.clear();
+        step([&] { m_w.ShowPictureBytes(picture); });
     }
 
     void showPosition(const QString &positionText) override
@@ -139,10 +136,7 @@ void statement::Command5_Click()
 void statement::OpenPictureLibrary(OpenVariant variant)
 {
     WindowOpenHost host(*this);
-    library::OpenFiles files;
-    files.notesPath = sys::tempFile(kFirstNotesTemp);
-    files.picturePath = sys::tempFile(kFirstPictureTemp);
-    const library::OpenOutcome outcome = library::openPictureLibrary(Data1, LibraryPath, files, host);
+    const library::OpenOutcome outcome = library::openPictureLibrary(Data1, LibraryPath, host);
     if (outcome == library::OpenOutcome::PasswordCancelled)
         forms::endProgram(0);
     if (outcome != library::OpenOutcome::Opened) {

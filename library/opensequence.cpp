@@ -5,15 +5,14 @@
 #include "library/settings.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/tableoperations.h"
-#include "platform/system/files.h"
 
 namespace library {
 
 namespace {
 
-// Drains around an export: before it, so that the deleted file's name is free, and after it, before the load.
-constexpr int kDrainBeforeExport = 100;
-constexpr int kDrainAfterExport = 1000;
+// One drain between the notes and the picture lets the window paint the notes and take input before the
+// picture is decoded; one pass delivers every event that is waiting.
+constexpr int kDrainAfterNotes = 1;
 
 const QString kLinkField = QStringLiteral("link");
 const QString kPositionField = QStringLiteral("standby1");
@@ -52,8 +51,7 @@ QString connectString(const QString &password)
     return QStringLiteral(";pwd=") + password;
 }
 
-OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPath, const OpenFiles &files,
-                               OpenSequenceHost &host)
+OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPath, OpenSequenceHost &host)
 {
     const Settings &config = settings();
     data.closeRecordset();
@@ -85,22 +83,19 @@ OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPat
     host.buildCatalogueTree();
     openTable(data, QString::fromLatin1(PictureTableName));
 
+    // The first record's notes and picture go to the window in memory. A field that cannot be read whole
+    // gives nothing, as Null notes and an empty picture do.
     if (data.hasCurrentRecord()) {
-        if (data.fieldValue(kNotesField).isNull()) {
-            host.showNotes(QString());
-        } else {
-            sys::removeFile(files.notesPath);
-            host.drain(kDrainBeforeExport);
-            jet::ExportBlobToFile(data, kNotesField, files.notesPath);
-            host.drain(kDrainAfterExport);
-            host.showNotes(files.notesPath);
-        }
+        QByteArray notes;
+        if (!jet::ReadBlob(data, kNotesField, &notes))
+            notes.clear();
+        host.showNotes(notes);
+        host.drain(kDrainAfterNotes);
     }
-    sys::removeFile(files.picturePath);
-    host.drain(kDrainBeforeExport);
-    jet::ExportBlobToFile(data, kPictureField, files.picturePath);
-    host.drain(kDrainAfterExport);
-    host.showPicture(files.picturePath);
+    QByteArray picture;
+    if (!jet::ReadBlob(data, kPictureField, &picture))
+        picture.clear();
+    host.showPicture(picture);
     host.showPosition(positionText(data.fieldValue(kPositionField).toInteger(), data.recordCount()));
     return OpenOutcome::Opened;
 }

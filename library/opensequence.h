@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace jet {
@@ -23,9 +24,10 @@ public:
     virtual bool askLibraryPassword(const QString &rootLink) = 0;
     virtual void buildCatalogueTree() = 0;
     virtual void drain(int passes) = 0;
-    // notesPath empty: the first record's notes are Null and the notes box is emptied.
-    virtual void showNotes(const QString &notesPath) = 0;
-    virtual void showPicture(const QString &picturePath) = 0;
+    // The first record's notes (RTF) and picture, read from the library. No notes (Null, or a field that
+    // cannot be read) empty the notes box.
+    virtual void showNotes(const QByteArray &rtf) = 0;
+    virtual void showPicture(const QByteArray &picture) = 0;
     virtual void showPosition(const QString &positionText) = 0;
 };
 
@@ -35,21 +37,14 @@ enum class OpenOutcome {
     PasswordCancelled, // the library password prompt was cancelled
 };
 
-struct OpenFiles
-{
-    QString notesPath;   // where the first record's notes are written (RichTemp2)
-    QString picturePath; // where its picture is written (PicTemp1)
-};
-
 inline constexpr auto PictureTableName = "picdata";
 inline constexpr auto NodeTableName = "nodedata";
 
 QString connectString(const QString &password);
 
 // The open both variants share: connect with the first database password, else the second; check the
-// library password of a library opened with the first; build the tree; write and show the first record's
-// notes and picture, and its position.
-OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPath, const OpenFiles &files,
-                               OpenSequenceHost &host);
+// library password of a library opened with the first; build the tree; show the first record's notes and
+// picture, and its position.
+OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPath, OpenSequenceHost &host);
 
 } // namespace library

@@ -4,8 +4,6 @@
 
 #include "library/positiontext.h"
 #include "platform/jet/tableoperations.h"
-#include "platform/system/files.h"
-#include "platform/system/tempfolder.h"
 
 #include <QTimer>
 
@@ -13,17 +11,13 @@ using forms::step;
 
 namespace {
 
-const QString kNotesTemp = QStringLiteral("RichTemp1");
-const QString kPictureTemp = QStringLiteral("PicTemp");
 const QString kNotesField = QStringLiteral("richtext");
 const QString kPictureField = QStringLiteral("picfile");
 const QString kPositionField = QStringLiteral("standby1");
 
-// Drains around the exports let the window paint and take input. One pass delivers every event that is
-// waiting; the old program's hundreds of passes waited for its file writes, which here are done when the
-// export returns, and cost more than decoding the picture.
-constexpr int kDrainBeforeNotesExport = 1;
-constexpr int kDrainAfterExport = 1;
+// One drain between the notes and the picture lets the window paint and take input. One pass delivers every
+// event that is waiting; the old program's hundreds of passes waited for its file writes, which are gone.
+constexpr int kDrainAfterNotes = 1;
 
 // An expand that waits for a hold that this window did not take (an open lights BusyLight itself) is tried
 // again after this many milliseconds.
@@ -91,30 +85,28 @@ void statement::showRecordContents()
     if (!Data1.hasCurrentRecord())
         return;
 
-    const QString notesPath = sys::tempFile(kNotesTemp);
+    // The notes and the picture go from the library to the notes box and the decoder in memory: nothing
+    // reads them from a working file.
     if (Data1.fieldValue(kNotesField).isNull()) {
         step([&] { RichTextBox1.setText(QString()); });
     } else {
-        sys::removeFile(notesPath);
-        drain(kDrainBeforeNotesExport);
-        const bool exported = jet::ExportBlobToFile(Data1, kNotesField, notesPath);
-        drain(kDrainAfterExport);
-        // Notes that cannot be written or loaded leave the box empty, never with the previous record's notes:
+        QByteArray notes;
+        // Notes that cannot be read or loaded leave the box empty, never with the previous record's notes:
         // the box empties itself when a load fails.
-        if (exported)
-            step([&] { RichTextBox1.loadFile(notesPath); });
+        if (jet::ReadBlob(Data1, kNotesField, &notes))
+            step([&] { RichTextBox1.loadRtf(notes); });
         else
             step([&] { RichTextBox1.setText(QString()); });
     }
+    // The notes are in the box before the picture is decoded, and the window may paint them meanwhile.
+    drain(kDrainAfterNotes);
 
-    const QString picturePath = sys::tempFile(kPictureTemp);
-    sys::removeFile(picturePath);
-    if (!jet::ExportBlobToFile(Data1, kPictureField, picturePath))
-        // A picture field that cannot be read whole shows no picture: the partial file is not loaded.
-        sys::removeFile(picturePath);
-    drain(kDrainAfterExport);
-    PictureTempPath = picturePath;
-    step([&] { ShowPictureFile(picturePath); });
+    QByteArray picture;
+    // A picture field that cannot be read whole shows no picture: the part read is not decoded.
+    if (!jet::ReadBlob(Data1, kPictureField, &picture))
+        picture.clear();
+    PictureTempPath.clear();
+    step([&] { ShowPictureBytes(picture); });
 
     step([&] {
         Combo1.setText(library::positionText(Data1.fieldValue(kPositionField).toInteger(), Data1.recordCount()));

@@ -1,28 +1,80 @@
-// A library of 10,000 pictures and 10,000 catalogue nodes: the open with its tree built, the tree build on
-// its own, and one press of next, beside decoding and fitting that picture alone.
-// Goals: the tree built in under a second; next within 1.5 times the bare decode and fit.
+// One press of next, beside decoding and fitting its picture alone, for pictures of 640 x 480 (in a library
+// of 10,000 pictures and 10,000 catalogue nodes) and of 6000 x 4000; and the peak memory of each. Every
+// measurement runs in its own child process, so that its peak resident size is its own.
+// Goals: next at most 1.2 times the bare decode and fit for the small picture; for the big one, faster than a
+// full decode.
 #include "library/handoff.h"
+#include "platform/forms/picture/pictureio.h"
 #include "platform/forms/scripteddialogs.h"
+#include "platform/forms/twips.h"
+#include "platform/jet/tableoperations.h"
 #include "platform/system/programfolder.h"
-#include "platform/system/tempfolder.h"
 #include "tools/jetwriter/libraryschema.h"
 #include "tools/makesample/drawings.h"
+#include "viewer/view/fitrules.h"
 #include "viewer/window/statement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
-constexpr int kPictures = 10000;
-constexpr int kNodes = 10000;
 constexpr int kRuns = 7;
 
-bool writeLibrary(const QString &path)
+struct Measure
+{
+    double milliseconds = -1;
+    double peakMegabytes = -1;
+};
+
+Measure inChild(const std::function<double()> &body)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const double ms = body();
+        if (write(fds[1], &ms, sizeof ms) != sizeof ms)
+            _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    Measure m;
+    double ms = -1;
+    if (read(fds[0], &ms, sizeof ms) == sizeof ms)
+        m.milliseconds = ms;
+    close(fds[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    m.peakMegabytes = usage.ru_maxrss / 1024.0;
+    return m;
+}
+
+int argcFor = 1;
+char argv0[] = "next_bench";
+char *argvFor[] = {argv0, nullptr};
+
+struct LibrarySpec
+{
+    int pictures;
+    QSize size;
+    int nodes;
+};
+
+bool writeLibrary(const QString &path, const LibrarySpec &spec)
 {
     jetwriter::WriterOptions options;
     options.password = QStringLiteral("47385302");
@@ -31,26 +83,25 @@ bool writeLibrary(const QString &path)
         return false;
     const int pictures = writer.addTable(jetwriter::picdataSchema());
     const int nodes = writer.addTable(jetwriter::nodedataSchema());
-    const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), QSize(640, 480), 1,
+    const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), spec.size, 1,
                                                            QStringLiteral("bench"));
     const QByteArray jpeg = samplegen::encodePicture(image, samplegen::PictureFormat::Jpeg);
-    for (int i = 1; i <= kPictures; ++i) {
+    for (int i = 1; i <= spec.pictures; ++i) {
         const QByteArray notes = "{\\rtf1\\ansi Marks\\par 10,10,100,80,A\\par 120,40,300,200,B\\par}";
         if (!writer.appendRow(pictures, {i, i * 7, jpeg, notes, "say1", "say2", "name"}))
             return false;
     }
-    // The root, groups of 100 under it, pictures under the groups; nodesort in table order reversed inside
-    // each group so that the build cannot rely on it.
+    // The root, groups of 100 under it, pictures under the groups.
     if (!writer.appendRow(nodes, {"1_", "root", 1, "", "", "1", 7, "7395#8956#959933", jetwriter::Value()}))
         return false;
     int sort = 2;
-    for (int g = 0; sort <= kNodes; ++g) {
+    for (int g = 0; sort <= spec.nodes; ++g) {
         const QString group = QStringLiteral("g%1").arg(g);
         if (!writer.appendRow(nodes, {group, group, sort++, g == 0 ? QStringLiteral("1_") : QStringLiteral("g%1").arg(g - 1),
                                       g == 0 ? "ischild" : "", "0", 0, "nothing", jetwriter::Value()}))
             return false;
-        for (int k = 0; k < 99 && sort <= kNodes; ++k) {
-            const int picture = std::min(kPictures, g * 99 + k + 1);
+        for (int k = 0; k < 99 && sort <= spec.nodes; ++k) {
+            const int picture = std::min(spec.pictures, g * 99 + k + 1);
             if (!writer.appendRow(nodes, {QStringLiteral("n%1").arg(sort), QStringLiteral("node %1").arg(sort), sort,
                                           group, "ischild", "0", picture * 7, "nothing", jetwriter::Value()}))
                 return false;
@@ -66,71 +117,96 @@ double median(QList<double> v)
     return v.at(v.size() / 2);
 }
 
+// Presses next kRuns times from the middle of the library (back to the start when it reaches the end).
+double pressNext(const QString &folder, const QString &name, int pictures)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    QImageReader::setAllocationLimit(0);
+    sys::setProgramFolder(folder);
+    forms::ScriptedDialogs dialogs;
+    library::writeHandOffFile(folder, name);
+    statement w;
+    w.load();
+    const int start = std::max(1, pictures / 2 - kRuns / 2);
+    w.Data1.move(start - 1);
+    w.ShowCurrentRecord();
+    QList<double> next;
+    QElapsedTimer t;
+    for (int i = 0; i < kRuns; ++i) {
+        if (w.Text3.text().toInt() == pictures) {
+            w.Data1.move(0);
+            w.ShowCurrentRecord();
+        }
+        t.restart();
+        w.Command2_Click();
+        next << t.nsecsElapsed() / 1e6;
+    }
+    return median(next);
+}
+
+// Decoding the record's picture from memory and fitting it into the view and its thumbnail into the navigator.
+double decodeAndFit(const QString &folder, const QString &name)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argcFor, argvFor);
+    QImageReader::setAllocationLimit(0);
+    jet::DataControl data;
+    data.setConnect(QStringLiteral(";pwd=47385302"));
+    data.setDatabaseName(folder + QLatin1Char('/') + name);
+    data.setRecordSource(QStringLiteral("picdata"));
+    QByteArray bytes;
+    if (!data.refresh() || !data.moveFirst() || !jet::ReadBlob(data, QStringLiteral("picfile"), &bytes))
+        return -1;
+    QList<double> bare;
+    QElapsedTimer t;
+    for (int i = 0; i < kRuns; ++i) {
+        t.restart();
+        const pictureio::Result result = pictureio::decode(bytes);
+        viewer::FitInput in;
+        in.viewportWidth = 7270;
+        in.viewportHeight = 6800;
+        in.navigatorPlace = {9845, 110, 1825, 1531};
+        in.pictureWidth = forms::toTwips(result.pixelSize.width());
+        in.pictureHeight = forms::toTwips(result.pixelSize.height());
+        const viewer::FitResult fit = viewer::fitPicture(in);
+        const QImage thumb = result.image.scaled(forms::toPixels(fit.thumbnail.width),
+                                                 forms::toPixels(fit.thumbnail.height), Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+        bare << t.nsecsElapsed() / 1e6;
+        if (thumb.isNull())
+            return -1;
+    }
+    return median(bare);
+}
+
 } // namespace
 
-int main(int argc, char **argv)
+int main()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     QTemporaryDir dir;
-    sys::setProgramFolder(dir.path());
-    forms::ScriptedDialogs dialogs;
-    const QString name = QStringLiteral("bench.pmt");
-
-    QElapsedTimer t;
-    t.start();
-    if (!writeLibrary(dir.filePath(name))) {
-        std::fprintf(stderr, "cannot write the library\n");
-        return 1;
-    }
-    std::printf("library written: %d pictures, %d nodes, %.1f MB, %lld ms\n", kPictures, kNodes,
-                QFileInfo(dir.filePath(name)).size() / 1e6, t.elapsed());
-
-    library::writeHandOffFile(dir.path(), name);
-    statement w;
-    t.restart();
-    w.load();
-    const double openMs = t.nsecsElapsed() / 1e6;
-    std::printf("open with the tree built: %.1f ms (%d tree nodes)\n", openMs, w.TreeView1.nodeCount());
-
-    QList<double> build;
-    for (int i = 0; i < 3; ++i) {
-        w.Data1.setRecordSource(QStringLiteral("nodedata"));
-        w.Data1.refresh();
-        w.Data1.moveLast();
-        w.Data1.moveFirst();
-        w.TreeReady = false;
-        t.restart();
-        w.BuildCatalogueTree();
-        build << t.nsecsElapsed() / 1e6;
-        w.TreeReady = true;
-    }
-    w.Data1.setRecordSource(QStringLiteral("picdata"));
-    w.Data1.refresh();
-    w.Data1.moveLast();
-    w.Data1.moveFirst();
-    std::printf("tree build alone: %.1f ms (median of %d; goal < 1000 ms)\n", median(build), int(build.size()));
-
-    // Next from the middle and from near the end of the table.
-    for (int start : {kPictures / 2, kPictures - kRuns - 1}) {
-        w.Data1.move(start - 1);
-        w.ShowCurrentRecord();
-        QList<double> next;
-        for (int i = 0; i < kRuns; ++i) {
-            t.restart();
-            w.Command2_Click();
-            next << t.nsecsElapsed() / 1e6;
+    const LibrarySpec specs[] = {{10000, {640, 480}, 10000}, {12, {6000, 4000}, 12}};
+    for (const LibrarySpec &spec : specs) {
+        const QString name = QStringLiteral("bench%1.pmt").arg(spec.size.width());
+        QElapsedTimer t;
+        t.start();
+        if (inChild([&] {
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+                QApplication app(argcFor, argvFor);
+                return writeLibrary(dir.filePath(name), spec) ? 0.0 : -1.0;
+            }).milliseconds < 0) {
+            std::fprintf(stderr, "cannot write the library\n");
+            return 1;
         }
-        const QString picture = sys::tempFile(QStringLiteral("PicTemp"));
-        QList<double> bare;
-        for (int i = 0; i < kRuns; ++i) {
-            t.restart();
-            w.ShowPictureFile(picture);
-            bare << t.nsecsElapsed() / 1e6;
-        }
-        std::printf("from position %d: next %.1f ms, bare decode and fit %.1f ms, ratio %.2f (goal <= 1.5)\n", start,
-                    median(next), median(bare), median(next) / median(bare));
+        std::printf("%dx%d: library of %d pictures, %d nodes written, %.1f MB, %lld ms\n", spec.size.width(),
+                    spec.size.height(), spec.pictures, spec.nodes, QFileInfo(dir.filePath(name)).size() / 1e6,
+                    t.elapsed());
+        const Measure next = inChild([&] { return pressNext(dir.path(), name, spec.pictures); });
+        const Measure bare = inChild([&] { return decodeAndFit(dir.path(), name); });
+        std::printf("  next %8.1f ms, peak %7.1f MB | decode and fit alone %8.1f ms, peak %7.1f MB | ratio %.2f\n",
+                    next.milliseconds, next.peakMegabytes, bare.milliseconds, bare.peakMegabytes,
+                    next.milliseconds / bare.milliseconds);
     }
+    std::printf("goals: 640x480 ratio <= 1.2; 6000x4000 ratio < 1 (faster than a full decode)\n");
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "platform/jet/datacontrol.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <vector>
 
@@ -60,6 +61,23 @@ bool ExportBlobToFile(DataControl &control, const QString &field, const QString 
             onPiece(offset, read);
     }
     return file.flush();
+}
+
+bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
+{
+    bytes->clear();
+    if (control.fieldValue(field).isNull())
+        return control.hasCurrentRecord() && control.hasField(field);
+    const qint64 size = control.fieldSize(field);
+    // A damaged length is not believed beyond the file that holds the field: nothing that large is allocated.
+    if (size < 0 || size > QFileInfo(control.databaseName()).size())
+        return false;
+    bytes->resize(qsizetype(size));
+    if (control.readChunk(field, 0, bytes->data(), size) != size) {
+        bytes->clear();
+        return false;
+    }
+    return true;
 }
 
 bool SwitchDataTable(DataControl &control, const QString &table)

@@ -2,6 +2,7 @@
 
 #include "platform/jet/value.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -20,6 +21,11 @@ constexpr qint64 kExportChunkBytes = 16384;
 using ExportPieceObserver = std::function<void(qint64 offset, qint64 length)>;
 bool ExportBlobToFile(DataControl &control, const QString &field, const QString &path,
                       const ExportPieceObserver &onPiece = {});
+
+// Reads the current record's long field whole into bytes, in one read; a Null or empty field gives no bytes.
+// Returns whether bytes hold the whole field: false without a current record or such a field, or when the
+// field cannot be read to its end.
+bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes);
 
 // Reopens the same database with another table as the record source and
 // stands on its first record, with the record count complete.

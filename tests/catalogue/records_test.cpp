@@ -68,8 +68,9 @@ TEST_F(RecordTest, NullNotesEmptyPictureAndFailedLoadsShowNothingOfThePreviousRe
     w->Command28.setValue(true);
     EXPECT_EQ(w->RichTextBox1.text().trimmed(), QStringLiteral("图3"));
     EXPECT_TRUE(w->shownPicture().isNull());
-    EXPECT_EQ(QFile(sys::tempFile(QStringLiteral("PicTemp"))).size(), 0);
-    EXPECT_EQ(w->PictureTempPath, sys::tempFile(QStringLiteral("PicTemp")));
+    // Shown from memory: no working file is written.
+    EXPECT_FALSE(QFile::exists(sys::tempFile(QStringLiteral("PicTemp"))));
+    EXPECT_TRUE(w->PictureTempPath.isEmpty());
 
     w->Data1.move(0);
     w->ShowCurrentRecord();
@@ -79,6 +80,42 @@ TEST_F(RecordTest, NullNotesEmptyPictureAndFailedLoadsShowNothingOfThePreviousRe
     EXPECT_FALSE(w->RichTextBox1.text().contains(QStringLiteral("图1")));
     EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 4/ 4"));
     EXPECT_FALSE(w->isBusy());
+}
+
+TEST_F(RecordTest, ARecordShownFromMemoryShowsWhatItsWorkingFilesShowed)
+{
+    QList<PictureRow> rows = pictures(3);
+    rows[1].notes = QByteArray("{\\rtf1\\ansi Marks\\par 2,2,20,16,A\\par 5,6,30,25,B\\par}");
+    openWindow(QStringLiteral("m.pmt"), rows, flatNodes(3));
+    w->Command2_Click();
+    ASSERT_EQ(position(), QStringLiteral("2"));
+    const QString notes = w->RichTextBox1.text();
+    const QImage picture = w->shownPicture();
+    const QString sizeRegister = w->Text12.text();
+    auto marks = [&] {
+        QStringList out;
+        for (const view::PictureMark &m : w->PictureMarks)
+            out << QStringLiteral("%1,%2,%3,%4,%5").arg(m.x1).arg(m.y1).arg(m.x2).arg(m.y2).arg(m.caption);
+        return out;
+    };
+    const QStringList shownMarks = marks();
+    EXPECT_EQ(shownMarks, (QStringList{QStringLiteral("2,2,20,16,A"), QStringLiteral("5,6,30,25,B")}));
+    for (const char *name : {"PicTemp", "RichTemp1"})
+        EXPECT_FALSE(QFile::exists(sys::tempFile(QString::fromLatin1(name)))) << name;
+
+    // The same record through working files, as it was shown before.
+    const QString notesPath = dir.filePath(QStringLiteral("notes.rtf"));
+    const QString picturePath = dir.filePath(QStringLiteral("picture"));
+    ASSERT_TRUE(jet::ExportBlobToFile(w->Data1, QStringLiteral("richtext"), notesPath));
+    ASSERT_TRUE(jet::ExportBlobToFile(w->Data1, QStringLiteral("picfile"), picturePath));
+    w->RichTextBox1.setText(QString());
+    w->RichTextBox1.loadFile(notesPath);
+    w->ShowPictureFile(picturePath);
+    w->DrawPictureMarks();
+    EXPECT_EQ(w->RichTextBox1.text(), notes);
+    EXPECT_EQ(w->shownPicture(), picture);
+    EXPECT_EQ(w->Text12.text(), sizeRegister);
+    EXPECT_EQ(marks(), shownMarks);
 }
 
 struct TreeCase

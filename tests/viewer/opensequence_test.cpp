@@ -60,23 +60,17 @@ public:
     }
     void buildCatalogueTree() override { calls << QStringLiteral("tree"); }
     void drain(int) override {}
-    void showNotes(const QString &path) override
+    void showNotes(const QByteArray &rtf) override
     {
         calls << QStringLiteral("notes");
-        notes = path.isEmpty() ? QByteArray() : readAll(path);
+        notes = rtf;
     }
-    void showPicture(const QString &path) override
+    void showPicture(const QByteArray &bytes) override
     {
         calls << QStringLiteral("picture");
-        picture = readAll(path);
+        picture = bytes;
     }
     void showPosition(const QString &text) override { calls << QStringLiteral("position") + text; }
-
-    static QByteArray readAll(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
 
     bool answerPrompt = true;
     QStringList calls;
@@ -99,7 +93,6 @@ class OpenSequenceTest : public testing::TestWithParam<OpenCase>
 protected:
     QTemporaryDir dir;
     QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
-    library::OpenFiles files() const { return {path("RichTemp2"), path("PicTemp1")}; }
 };
 
 } // namespace
@@ -116,7 +109,7 @@ TEST_P(OpenSequenceTest, PasswordRoads)
     jet::DataControl data;
     RecordingHost host;
     host.answerPrompt = c.answer;
-    const library::OpenOutcome outcome = library::openPictureLibrary(data, path("lib.pmt"), files(), host);
+    const library::OpenOutcome outcome = library::openPictureLibrary(data, path("lib.pmt"), host);
     EXPECT_EQ(outcome, c.outcome);
     EXPECT_EQ(host.calls.filter(QStringLiteral("prompt")).size(), c.prompted ? 1 : 0) << host.calls.join(u'|').toStdString();
     if (c.outcome == library::OpenOutcome::Opened) {
@@ -155,15 +148,14 @@ TEST(OpenSequence, NotALibraryAndAnEmptyPictureTableAreUnreadable)
     for (const QString name : {QStringLiteral("junk.pmt"), QStringLiteral("empty.pmt"), QStringLiteral("missing.pmt")}) {
         jet::DataControl data;
         RecordingHost host;
-        const auto outcome = library::openPictureLibrary(
-            data, dir.filePath(name), {dir.filePath(QStringLiteral("n")), dir.filePath(QStringLiteral("p"))}, host);
+        const auto outcome = library::openPictureLibrary(data, dir.filePath(name), host);
         EXPECT_EQ(outcome, library::OpenOutcome::Unreadable) << name.toStdString();
         EXPECT_EQ(host.calls, QStringList{QStringLiteral("unreadable")});
         EXPECT_TRUE(data.databaseName().isEmpty()) << "an unreadable file must not count as an open library";
     }
 }
 
-TEST(OpenSequence, NullNotesEmptyTheBoxAndWriteNoNotesFile)
+TEST(OpenSequence, NullNotesEmptyTheBox)
 {
     QTemporaryDir dir;
     LibrarySpec spec;
@@ -173,11 +165,9 @@ TEST(OpenSequence, NullNotesEmptyTheBoxAndWriteNoNotesFile)
     ASSERT_TRUE(writeLibrary(dir.filePath(QStringLiteral("lib.pmt")), spec));
     jet::DataControl data;
     RecordingHost host;
-    const library::OpenFiles files{dir.filePath(QStringLiteral("RichTemp2")), dir.filePath(QStringLiteral("PicTemp1"))};
-    ASSERT_EQ(library::openPictureLibrary(data, dir.filePath(QStringLiteral("lib.pmt")), files, host),
+    ASSERT_EQ(library::openPictureLibrary(data, dir.filePath(QStringLiteral("lib.pmt")), host),
               library::OpenOutcome::Opened);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("notes")));
     EXPECT_TRUE(host.notes.isEmpty());
-    EXPECT_FALSE(QFile::exists(files.notesPath));
     EXPECT_EQ(host.picture, QByteArray("p"));
 }

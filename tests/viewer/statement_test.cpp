@@ -223,7 +223,8 @@ TEST_F(StatementTest, HandedOverLibraryOpensAtStartUpWithoutPrompt)
     EXPECT_EQ(w.shownPicture().size(), QSize(640, 480));
     EXPECT_FALSE(w.Text12.text().isEmpty());
     EXPECT_FALSE(w.RichTextBox1.text().isEmpty());
-    EXPECT_EQ(w.PictureTempPath, sys::tempFile(QStringLiteral("PicTemp1")));
+    // Shown from memory: no working file.
+    EXPECT_FALSE(QFile::exists(sys::tempFile(QStringLiteral("PicTemp1"))));
     // The first picture is fitted: wider than the view area's proportion, it takes the view's width.
     EXPECT_NEAR(w.Image1.width(), w.Picture1.width() - 290, 1);
     EXPECT_EQ(w.Slider1.value(), 20);
@@ -584,7 +585,11 @@ TEST_F(StatementTest, LeavingWithALibraryClosesItAndDeletesTheWorkingFiles)
         exitCodes.clear();
         statement w;
         w.load();
-        ASSERT_TRUE(QFile::exists(sys::tempFile(QStringLiteral("PicTemp1"))));
+        // Working files under the old names (records are shown from memory): leaving deletes them all.
+        for (const char *name : {"PicTemp", "PicTemp1", "RichTemp1", "RichTemp2"}) {
+            QFile file(sys::tempFile(QString::fromLatin1(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
         handOver(QStringLiteral("other.pmt")); // a hand-off not yet read by a second process
         int cancel = 0;
         if (byButton)

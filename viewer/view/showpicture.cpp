@@ -3,8 +3,9 @@
 
 #include "library/positiontext.h"
 #include "platform/forms/picture/pictureio.h"
-#include "platform/system/files.h"
 #include "viewer/view/fitrules.h"
+
+#include <QFile>
 
 using forms::step;
 
@@ -23,10 +24,17 @@ void statement::emptyPicture()
 
 void statement::ShowPictureFile(const QString &path)
 {
+    // A file that cannot be read shows no picture, as a picture that does not decode.
+    QFile file(path);
+    ShowPictureBytes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+}
+
+void statement::ShowPictureBytes(const QByteArray &bytes)
+{
     setBusyLight(true);
     // One decode serves the picture, the measuring boxes and the thumbnail, where the picture used to be
     // loaded from the file twice: the result is the same picture.
-    pictureio::Result loaded = pictureio::load(path);
+    pictureio::Result loaded = pictureio::decode(bytes);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
         setBusyLight(false);
@@ -35,7 +43,7 @@ void statement::ShowPictureFile(const QString &path)
     m_picture = std::move(loaded.image);
     const bool ok = step([&] {
         Image1.setPicture(m_picture);
-        Text12.setText(library::pictureSizeRegisterText(sys::fileLength(path)));
+        Text12.setText(library::pictureSizeRegisterText(bytes.size()));
         Picture5.setPicture(m_picture);
         Image2.setPicture(m_picture);
         FitPictureLayout();

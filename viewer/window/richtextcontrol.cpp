@@ -34,6 +34,11 @@ bool RichTextControl::loadFile(const QString &path)
     return m_box->loadFile(path);
 }
 
+bool RichTextControl::loadRtf(const QByteArray &bytes)
+{
+    return m_box->loadRtf(bytes);
+}
+
 QString RichTextControl::text() const
 {
     return m_box->text();

@@ -18,6 +18,7 @@ public:
     richtext::RichTextBox &box() const;
 
     bool loadFile(const QString &path);
+    bool loadRtf(const QByteArray &bytes);
     QString text() const;
     void setText(const QString &text);
     int selStart() const;

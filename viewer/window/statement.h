@@ -47,6 +47,8 @@ public:
     QString LibraryPath;
     bool TreeReady = false;
     bool TreeRightClick = false;
+    // The working file of the picture shown: a record's picture is shown from memory and this names no file
+    // then; a picture shown from a file names it.
     QString PictureTempPath;
     float PenWidth = 0;
     short DrawTool = 0;
@@ -214,6 +216,8 @@ public:
 
     // --- The picture view (viewer/view/) ---
     void ShowPictureFile(const QString &path);
+    // The same for a picture held in memory (a record's picture read from the library).
+    void ShowPictureBytes(const QByteArray &bytes);
     // The fit of the shown picture into the view and of its thumbnail into the navigator; the window layout
     // runs it with the first-resize hook.
     void FitPictureLayout(bool firstResizeHook = false);
