@@ -5,6 +5,7 @@
 // Goals: the open within 1.5 times the floor at every size; memory per node within 1.5 times the plain tree's.
 //
 //   catalogue_bench [folder]   (the libraries are made in folder, or in a temporary folder)
+#include "bench/childmeasure.h"
 #include "platform/forms/form.h"
 #include "platform/forms/scripteddialogs.h"
 #include "platform/forms/treeview.h"
@@ -35,42 +36,8 @@
 
 namespace {
 
-struct Measure
-{
-    double milliseconds = -1;
-    double peakMegabytes = -1;
-    double extra = -1; // the body's second figure: resident megabytes at its end
-};
-
-// Runs body in a child process, so that its peak resident size is its own.
-Measure inChild(const std::function<std::pair<double, double>()> &body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const auto result = body();
-        const double out[2] = {result.first, result.second};
-        if (write(fds[1], out, sizeof out) != sizeof out)
-            _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    Measure m;
-    double in[2] = {-1, -1};
-    if (read(fds[0], in, sizeof in) == sizeof in) {
-        m.milliseconds = in[0];
-        m.extra = in[1];
-    }
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.peakMegabytes = usage.ru_maxrss / 1024.0;
-    return m;
-}
+using bench::inChild;
+using bench::Measure;
 
 // Resident memory now, after the freed heap has gone back to the system.
 double residentMegabytes()
@@ -367,13 +334,13 @@ int main(int argc, char **argv)
         ours[i] = inChild([&] { return openLibrary(folder, path, n); });
         std::printf("%6d nodes: open %7.1f ms, peak %6.1f MB, resident after %6.1f MB | floor (mdb-export + "
                     "QTreeWidget) %7.1f ms, peak %6.1f MB, resident after %6.1f MB | ratio %.2f (goal <= 1.5)\n",
-                    n, ours[i].milliseconds, ours[i].peakMegabytes, ours[i].extra, floor[i].milliseconds,
-                    floor[i].peakMegabytes, floor[i].extra, ours[i].milliseconds / floor[i].milliseconds);
+                    n, ours[i].milliseconds, ours[i].peakMegabytes, ours[i].second, floor[i].milliseconds,
+                    floor[i].peakMegabytes, floor[i].second, ours[i].milliseconds / floor[i].milliseconds);
     }
     const double nodes = sizes[2] - sizes[0];
     // What a node costs once the tree is up, and at the peak of the build.
-    const double oursPerNode = (ours[2].extra - ours[0].extra) * 1048576 / nodes;
-    const double floorPerNode = (floor[2].extra - floor[0].extra) * 1048576 / nodes;
+    const double oursPerNode = (ours[2].second - ours[0].second) * 1048576 / nodes;
+    const double floorPerNode = (floor[2].second - floor[0].second) * 1048576 / nodes;
     const double oursPeakPerNode = (ours[2].peakMegabytes - ours[0].peakMegabytes) * 1048576 / nodes;
     const double floorPeakPerNode = (floor[2].peakMegabytes - floor[0].peakMegabytes) * 1048576 / nodes;
     std::printf("memory per node once open: ours %.0f bytes, plain tree %.0f bytes, ratio %.2f (goal <= 1.5); at "

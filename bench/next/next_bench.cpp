@@ -3,6 +3,7 @@
 // measurement runs in its own child process, so that its peak resident size is its own.
 // Goals: next at most 1.2 times the bare decode and fit for the small picture; for the big one, faster than a
 // full decode.
+#include "bench/childmeasure.h"
 #include "library/handoff.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/scripteddialogs.h"
@@ -19,49 +20,15 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
+using bench::inChild;
+using bench::Measure;
+
 constexpr int kRuns = 7;
-
-struct Measure
-{
-    double milliseconds = -1;
-    double peakMegabytes = -1;
-};
-
-Measure inChild(const std::function<double()> &body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const double ms = body();
-        if (write(fds[1], &ms, sizeof ms) != sizeof ms)
-            _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    Measure m;
-    double ms = -1;
-    if (read(fds[0], &ms, sizeof ms) == sizeof ms)
-        m.milliseconds = ms;
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.peakMegabytes = usage.ru_maxrss / 1024.0;
-    return m;
-}
 
 int argcFor = 1;
 char argv0[] = "next_bench";

@@ -4,6 +4,7 @@
 // size is its own.
 //
 //   open_bench [folder]   (the library is made in folder, or in a temporary folder, once)
+#include "bench/childmeasure.h"
 #include "library/handoff.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/jet/tableoperations.h"
@@ -19,51 +20,16 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
-#include <functional>
 
 namespace {
+
+using bench::inChild;
+using bench::Measure;
 
 constexpr int kPictures = 10000;
 // 5000 x 5000 pixels at 4 bytes: 100 MB decoded.
 const QSize kFirstPictureSize{5000, 5000};
-
-struct Measure
-{
-    double milliseconds = -1;
-    double peakMegabytes = -1;
-};
-
-// Runs body in a child process; body's result (milliseconds) comes back through a pipe.
-Measure inChild(const std::function<double()> &body)
-{
-    int fds[2];
-    if (pipe(fds) != 0)
-        return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const double ms = body();
-        if (write(fds[1], &ms, sizeof ms) != sizeof ms)
-            _exit(2);
-        _exit(0);
-    }
-    close(fds[1]);
-    Measure m;
-    double ms = -1;
-    if (read(fds[0], &ms, sizeof ms) == sizeof ms)
-        m.milliseconds = ms;
-    close(fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    m.peakMegabytes = usage.ru_maxrss / 1024.0;
-    return m;
-}
 
 int argcFor = 1;
 char argv0[] = "open_bench";
