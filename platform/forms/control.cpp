@@ -258,6 +258,7 @@ void Control::setFontName(const QString &name)
     QFont font = m_widget->font();
     font.setFamilies({name});
     m_widget->setFont(font);
+    fontChanged();
 }
 
 float Control::fontSize() const
@@ -274,6 +275,7 @@ void Control::setFontSize(float points)
     QFont font = m_widget->font();
     font.setPointSizeF(points);
     m_widget->setFont(font);
+    fontChanged();
 }
 
 bool Control::fontBold() const
@@ -288,6 +290,7 @@ void Control::setFontBold(bool bold)
     QFont font = m_widget->font();
     font.setBold(bold);
     m_widget->setFont(font);
+    fontChanged();
 }
 
 void Control::setFocus()

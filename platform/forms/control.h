@@ -125,6 +125,8 @@ protected:
 
     virtual void applyGeometry();
     virtual void applyColors();
+    // After the font's name, size or weight changed.
+    virtual void fontChanged() {}
     void setGeometryQuietly(float left, float top, float width, float height);
     // Twips from the control's top-left corner of a point of source.
     QPointF twipsOf(QWidget *source, const QPointF &pixels) const;

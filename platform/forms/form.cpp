@@ -192,6 +192,17 @@ void Form::setFixedBorder(bool fixed)
         w->setFixedSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), w->setMinimumSize(0, 0);
 }
 
+void Form::setMinMaxButtons(bool shown)
+{
+    QWidget *w = widget();
+    w->setWindowFlag(Qt::CustomizeWindowHint, !shown);
+    w->setWindowFlag(Qt::WindowTitleHint, true);
+    w->setWindowFlag(Qt::WindowSystemMenuHint, true);
+    w->setWindowFlag(Qt::WindowCloseButtonHint, true);
+    w->setWindowFlag(Qt::WindowMinimizeButtonHint, shown);
+    w->setWindowFlag(Qt::WindowMaximizeButtonHint, shown);
+}
+
 void Form::setIcon(const QImage &icon)
 {
     widget()->setWindowIcon(QIcon(QPixmap::fromImage(icon)));

@@ -50,6 +50,8 @@ public:
     void setWindowState(int state);
     // BorderStyle 1 (fixed single): the user cannot resize or maximize the window.
     void setFixedBorder(bool fixed);
+    // MinButton and MaxButton together: a sizable window without them keeps its close button.
+    void setMinMaxButtons(bool shown);
     void setIcon(const QImage &icon);
 
     // The main window: closing it ends the program (after its unload handler), also while other

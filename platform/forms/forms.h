@@ -17,6 +17,7 @@
 #include "platform/forms/runtime.h"
 #include "platform/forms/shape.h"
 #include "platform/forms/textbox.h"
+#include "platform/forms/textmetrics.h"
 #include "platform/forms/timer.h"
 #include "platform/forms/treeview.h"
 #include "platform/forms/twips.h"

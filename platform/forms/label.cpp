@@ -1,8 +1,11 @@
 #include "platform/forms/label.h"
 
+#include "platform/forms/textmetrics.h"
 #include "platform/forms/twips.h"
 
 #include <QLabel>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -13,6 +16,8 @@ Label::Label(ParentRef parent)
     label()->setTextFormat(Qt::PlainText);
     label()->setWordWrap(true);
     label()->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // No indent beside a border: a label fitted to its text shows all of it.
+    label()->setIndent(0);
     applyBackground();
 }
 
@@ -42,18 +47,43 @@ void Label::setCaption(const QString &caption)
 
 void Label::setUseMnemonic(bool use)
 {
+    if (use == m_useMnemonic)
+        return;
+    // The label is fitted again only when the text it shows changes: one without ampersands keeps a
+    // width written after its last fit.
+    const QString shown = displayText();
     m_useMnemonic = use;
-    updateText();
+    if (displayText() != shown)
+        updateText();
 }
 
 void Label::updateText()
 {
     label()->setText(displayText());
-    if (m_autoSize) {
-        label()->adjustSize();
-        setGeometryQuietly(left(), top(), toTwips(label()->width()), toTwips(label()->height()));
-        applyGeometry();
+    if (m_autoSize)
+        fitToText();
+}
+
+void Label::fitToText()
+{
+    // The size comes from the layer's text metrics, line by line, so that it is the same wherever the
+    // metrics are (a test's fixed metrics included); the border adds its width on each side.
+    int width = 0;
+    int height = 0;
+    for (const QString &line : displayText().split(QLatin1Char('\n'))) {
+        const QSize size = textMetrics().textSize(label()->font(), line);
+        width = std::max(width, size.width());
+        height += size.height();
     }
+    const int frame = label()->frameWidth();
+    setGeometryQuietly(left(), top(), toTwips(width + 2 * frame), toTwips(height + 2 * frame));
+    applyGeometry();
+}
+
+void Label::fontChanged()
+{
+    if (m_autoSize)
+        fitToText();
 }
 
 void Label::setAlignment(int alignment)
@@ -61,6 +91,7 @@ void Label::setAlignment(int alignment)
     Qt::Alignment flags = Qt::AlignTop;
     flags |= alignment == AlignRight ? Qt::AlignRight : alignment == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
     label()->setAlignment(flags);
+    m_alignment = alignment;
 }
 
 void Label::setAutoSize(bool autoSize)
@@ -72,6 +103,8 @@ void Label::setAutoSize(bool autoSize)
 
 void Label::setBorderStyle(int style)
 {
+    if (style == m_borderStyle)
+        return;
     m_borderStyle = style;
     label()->setFrameStyle(style == 1 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
     if (m_autoSize)

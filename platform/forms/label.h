@@ -19,8 +19,11 @@ public:
     void setCaption(const QString &caption);
     bool useMnemonic() const { return m_useMnemonic; }
     void setUseMnemonic(bool use);
+    int alignment() const { return m_alignment; }
     void setAlignment(int alignment);
-    // AutoSize: the label takes the size of its text (on one line).
+    // AutoSize: switching it on (also when it is on already), each caption change and each font change
+    // while it is on fit the label at once to its text, measured through forms::textMetrics(). A width
+    // or height written afterwards stays until the next fit.
     bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool autoSize);
     // BorderStyle: 0 none, 1 fixed single.
@@ -34,7 +37,11 @@ public:
     // The text as shown (ampersands resolved).
     QString displayText() const;
 
+protected:
+    void fontChanged() override;
+
 private:
+    void fitToText();
     QLabel *label() const;
     void updateText();
     void applyBackground();
@@ -43,6 +50,7 @@ private:
     bool m_autoSize = false;
     int m_borderStyle = 0;
     int m_backStyle = 1;
+    int m_alignment = AlignLeft;
 };
 
 } // namespace forms

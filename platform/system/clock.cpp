@@ -22,6 +22,11 @@ Clock *g_clock = nullptr;
 
 Clock::~Clock() = default;
 
+QDateTime Clock::now()
+{
+    return QDateTime::currentDateTime();
+}
+
 Clock &clock()
 {
     static SteadyClock steady;

@@ -1,6 +1,9 @@
 #pragma once
 
-// Elapsed seconds on a steady clock, for timed waits; replaceable so that tests control time.
+#include <QDateTime>
+
+// Elapsed seconds on a steady clock, for timed waits, and the local date and time; replaceable so that
+// tests control time.
 namespace sys {
 
 class Clock
@@ -8,6 +11,8 @@ class Clock
 public:
     virtual ~Clock();
     virtual double seconds() = 0;
+    // The local date and time (what a clock shows).
+    virtual QDateTime now();
 };
 
 Clock &clock();
