@@ -6,6 +6,7 @@
 #include "platform/forms/commandbutton.h"
 #include "platform/forms/commondialog.h"
 #include "platform/forms/dialogs.h"
+#include "platform/forms/filelistbox.h"
 #include "platform/forms/form.h"
 #include "platform/forms/frame.h"
 #include "platform/forms/imagebox.h"

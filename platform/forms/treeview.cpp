@@ -6,7 +6,9 @@
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QTreeView>
 
 namespace forms {
@@ -92,6 +94,8 @@ public:
         case Qt::BackgroundRole:
             if (node == m_owner->m_dropHighlight)
                 return m_owner->tree() ? m_owner->widget()->palette().brush(QPalette::Highlight) : QVariant();
+            if (node->m_backColor)
+                return QBrush(toQColor(*node->m_backColor));
             return {};
         case Qt::ForegroundRole:
             if (node == m_owner->m_dropHighlight)
@@ -128,10 +132,17 @@ public:
         header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     void detach() { m_owner = nullptr; }
+    bool lines = false;
     void basePress(QMouseEvent *event) { QTreeView::mousePressEvent(event); }
     bool inPress = false;
 
 protected:
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override
+    {
+        if (lines)
+            drawLines(painter, rect, index);
+        QTreeView::drawBranches(painter, rect, index);
+    }
     void mousePressEvent(QMouseEvent *event) override
     {
         if (!m_owner)
@@ -163,6 +174,29 @@ protected:
     }
 
 private:
+    // Dotted lines joining each node to its parent's line and to its later siblings.
+    void drawLines(QPainter *painter, const QRect &rect, const QModelIndex &index) const
+    {
+        auto hasNextSibling = [](const QModelIndex &at) { return at.sibling(at.row() + 1, 0).isValid(); };
+        const int indent = indentation();
+        const int midY = rect.center().y();
+        const int ownX = rect.right() + 1 - indent + indent / 2;
+        painter->save();
+        painter->setPen(QPen(QColor(128, 128, 128), 1, Qt::DotLine));
+        painter->drawLine(ownX, midY, rect.right(), midY);
+        const bool fromAbove = index.row() > 0 || index.parent().isValid();
+        painter->drawLine(ownX, fromAbove ? rect.top() : midY, ownX, hasNextSibling(index) ? rect.bottom() : midY);
+        // The columns of its ancestors: a line goes on through the row where an ancestor has later siblings.
+        int column = 1;
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent(), ++column) {
+            if (hasNextSibling(up)) {
+                const int x = ownX - column * indent;
+                painter->drawLine(x, rect.top(), x, rect.bottom());
+            }
+        }
+        painter->restore();
+    }
+
     TreeView *m_owner;
 };
 
@@ -579,6 +613,24 @@ void TreeView::setImageList(const ImageList *images)
     m_images = images;
     m_icons.clear();
     tree()->viewport()->update();
+}
+
+void Node::setBackColor(OleColor color)
+{
+    m_backColor = color;
+    m_tree->nodeChanged(this);
+}
+
+void TreeView::setLines(bool lines)
+{
+    m_lines = lines;
+    tree()->lines = lines;
+    tree()->viewport()->update();
+}
+
+void TreeView::scrollToLeft()
+{
+    tree()->horizontalScrollBar()->setValue(0);
 }
 
 void TreeView::setIndentation(float twips)

@@ -7,6 +7,7 @@
 #include <QModelIndex>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace forms {
@@ -48,6 +49,9 @@ public:
     // 0 for a top-level node.
     int level() const { return m_level; }
     void ensureVisible();
+    // The node's own back colour, shown whenever it is not drop-highlighted.
+    OleColor backColor() const { return m_backColor.value_or(WindowBackground); }
+    void setBackColor(OleColor color);
 
 private:
     friend class TreeView;
@@ -62,6 +66,7 @@ private:
     int m_image = 0;
     int m_selectedImage = 0;
     bool m_expanded = false;
+    std::optional<OleColor> m_backColor;
 };
 
 // The tree control (MSComctlLib.TreeView) whole: nodes with keys, added relative to another node,
@@ -123,6 +128,11 @@ public:
 
     void setImageList(const ImageList *images);
     void setIndentation(float twips);
+    // The style's connecting lines between nodes (off unless asked for).
+    bool lines() const { return m_lines; }
+    void setLines(bool lines);
+    // Scrolls the tree to its left edge.
+    void scrollToLeft();
 
     std::function<void(Node &)> NodeClick;
     std::function<void(Node &)> Expand;
@@ -162,6 +172,7 @@ private:
     mutable QHash<std::pair<qint64, qint64>, QIcon> m_icons;
     int m_updating = 0;
     int m_filling = 0;
+    bool m_lines = false;
 };
 
 } // namespace forms
