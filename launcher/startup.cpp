@@ -38,6 +38,13 @@ std::optional<float> wholeSize(const QString &text)
     return float(sys::roundHalfEven(*number));
 }
 
+// A font name of the user file; an empty one is no font and the control keeps its own.
+void applyFontName(forms::Control &control, const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        control.setFontName(name);
+}
+
 QImage loadPicture(const QString &path)
 {
     pictureio::Result result = pictureio::load(path);
@@ -66,7 +73,7 @@ void main::Form_Load()
     // 5. to 7. Caption, strip and banner.
     step([&] { setCaption(Settings.BaseCaption.trimmed()); });
     step([&] { applyColour(Settings.MenuBarColour, [&](forms::OleColor c) { Label2.setBackColor(c); }); });
-    step([&] { Label3.setFontName(Settings.BannerFontName); });
+    step([&] { applyFontName(Label3, Settings.BannerFontName); });
     step([&] { applyColour(Settings.BannerTextColour, [&](forms::OleColor c) { Label3.setForeColor(c); }); });
     step([&] { Label3.setFontSize(kBannerFontSize); });
 
@@ -114,7 +121,7 @@ void main::Form_Load()
         const HotSpotLabel &row = HotSpotLabels[i];
         step([&] { label.setCaption(row.Caption); });
         step([&] { label.setToolTip(row.ToolTip); });
-        step([&] { label.setFontName(row.FontName); });
+        step([&] { applyFontName(label, row.FontName); });
         if (const std::optional<float> size = wholeSize(row.FontSize))
             step([&] { label.setFontSize(*size); });
         step([&] { applyColour(row.ForeColour, [&](forms::OleColor c) { label.setForeColor(c); }); });

@@ -1,3 +1,4 @@
+#include "platform/forms/filelistbox.h"
 #include "platform/forms/form.h"
 #include "platform/forms/imagelist.h"
 #include "platform/forms/treeview.h"
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QTreeView>
 
@@ -230,6 +234,57 @@ TEST(TreeViewDepthTest, AnyDepthIsHeldAndShownOpenDownToTheDeepestOpenLevel)
     EXPECT_EQ(tree.selectedItem(), nullptr);
     tree.clear();
     EXPECT_EQ(tree.nodeCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The lines joining nodes show only when the style asks for them; a node's own back colour comes back
+// when the drop highlight leaves it.
+TEST_F(TreeViewTest, ConnectingLinesAndNodeBackColours)
+{
+    root->setExpanded(true);
+    auto *widget = static_cast<QTreeView *>(tree.widget());
+    QCoreApplication::processEvents();
+    const QImage plain = widget->viewport()->grab().toImage();
+    EXPECT_FALSE(tree.lines());
+    tree.setLines(true);
+    const QImage lined = widget->viewport()->grab().toImage();
+    EXPECT_NE(plain, lined);
+    tree.setLines(false);
+    EXPECT_EQ(widget->viewport()->grab().toImage(), plain);
+
+    forms::Node *b = tree.node(QStringLiteral("b"));
+    b->setBackColor(forms::rgb(0, 128, 0));
+    EXPECT_EQ(tree.indexOf(b).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+    tree.setDropHighlight(b);
+    EXPECT_NE(tree.indexOf(b).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+    tree.setDropHighlight(root);
+    EXPECT_EQ(tree.indexOf(b).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 128, 0));
+    EXPECT_EQ(b->backColor(), forms::rgb(0, 128, 0));
+}
+
+TEST(FileListBoxTest, MatchesPatternsWithoutCaseInAStableOrder)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"b.JPG", "B.jpg", "a.bmp", "C.Gif", ".hidden.jpg", "notes.txt", "d.jpeg"}) {
+        QFile file(dir.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(dir.path()).mkdir(QStringLiteral("sub.jpg"));
+    forms::Form form;
+    forms::FileListBox list(form);
+    list.setPattern(QStringLiteral("*.BMP;*.JPG;*.GIF"));
+    list.setPath(dir.path());
+    EXPECT_EQ(list.files(), (QStringList{"a.bmp", "B.jpg", "b.JPG", "C.Gif"}));
+    EXPECT_EQ(list.listCount(), 4);
+    EXPECT_EQ(list.list(0), QStringLiteral("a.bmp"));
+    EXPECT_EQ(list.list(4), QString());
+    list.setPattern(QStringLiteral("*.not"));
+    EXPECT_EQ(list.listCount(), 0);
+    EXPECT_THROW(list.setPath(dir.filePath(QStringLiteral("missing"))), forms::Error);
+    EXPECT_EQ(list.path(), QDir(dir.path()).absolutePath());
 }
 
 } // namespace

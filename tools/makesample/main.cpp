@@ -1,9 +1,11 @@
 // Lays out the sample program folder: sample.pmt (first database password, library password
 // "tessan"), second.pmt (second database password), a third library kept only inside
-// sample.pmt, a document beside the programs, and the cover picture.
+// sample.pmt, a document beside the programs, the cover picture, and the launcher's user file
+// User_file.rtf with the folders and pictures it links to.
 //   makesample OUTPUT_FOLDER
 
 #include "tools/makesample/samplegen.h"
+#include "tools/makesample/userfilertf.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,100 @@ QByteArray gbkLines(const QStringList &lines)
 {
     QStringEncoder gbk("GBK");
     return gbk.encode(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+// The launcher's user file as the user would write it: a menu of three levels with the built-in
+// commands, an invalid item and an item without a link; hot-spot buttons and labels; a tree of links;
+// links to the second library, a document, a folder and a program; the interface picture taken from a
+// folder of pictures and a link behind it.
+QString launcherUserFileText()
+{
+    return QStringList{
+        QStringLiteral("标题:,Tessan 资源管理器,"),
+        QStringLiteral("横幅:,欢迎使用 Tessan 工程软件,字体:,黑体,文字颜色:,000000128,菜单颜色:,212208200,"),
+        QStringLiteral("界面图片:,图片,"),
+        QStringLiteral("图片链接:,说明.txt,"),
+        QStringLiteral("显示菜单:,true,"),
+        QStringLiteral("标记,菜单项,链接,有效,"),
+        QStringLiteral("+,文件,,1,"),
+        QStringLiteral("-,说明文件,说明.txt,1,"),
+        QStringLiteral("-,资料文件夹,资料,1,"),
+        QStringLiteral("-,图库,,1,"),
+        QStringLiteral("--,第二图库,second.pmt,1,"),
+        QStringLiteral("--,示例图库,sample.pmt,0,"),
+        QStringLiteral("-,未设链接,,1,"),
+        QStringLiteral("+,程序,,1,"),
+        QStringLiteral("-,图库阅读器,marvolen.exe,1,"),
+        QStringLiteral("+,工具,,1,"),
+        QStringLiteral("-,关于Kelvado,,1,"),
+        QStringLiteral("-,界面,,1,"),
+        QStringLiteral("--,隐藏界面图像,,1,"),
+        QStringLiteral("--,显示界面图像,,1,"),
+        QStringLiteral("-,时钟,,1,"),
+        QStringLiteral("--,开启时钟,,1,"),
+        QStringLiteral("--,关闭时钟,,1,"),
+        QStringLiteral("-,获取颜色RGB值,,1,"),
+        QStringLiteral("-,退出,,1,"),
+        QStringLiteral("是否显示按钮,true,按钮随图缩放:,true,"),
+        QStringLiteral("按钮标题,链接,提示,左,上,宽,高,颜色,"),
+        QStringLiteral("第二图库,second.pmt,用图库阅读器打开第二图库,0.08,0.78,1500,420,255255192,"),
+        QStringLiteral("资料,资料,打开资料文件夹,0.32,0.78,1200,420,192255192,"),
+        QStringLiteral("说明,说明.txt,打开说明文件,0.52,0.78,1200,420,192224255,"),
+        QStringLiteral("是否显示标签,true,标签随图缩放:,true,"),
+        QStringLiteral("标签文字,链接,提示,左,上,字体,字号,颜色,"),
+        QStringLiteral("Tessan 工程图库,second.pmt,双击打开第二图库,0.06,0.06,黑体,18,255255255,"),
+        QStringLiteral("双击打开说明,说明.txt,双击打开说明文件,0.06,0.18,宋体,11,255255000,"),
+        QStringLiteral("是否显示目录树,true,目录树颜色:,255255255,"),
+        QStringLiteral("标记,节点,链接,展开,"),
+        QStringLiteral("+,图库,,1,"),
+        QStringLiteral("-,第二图库,second.pmt,1,"),
+        QStringLiteral("-,示例图库,sample.pmt,1,"),
+        QStringLiteral("+,文档,,1,"),
+        QStringLiteral("-,说明,说明.txt,1,"),
+        QStringLiteral("-,资料文件夹,资料,0,"),
+        QStringLiteral("--,资料说明,资料\\资料说明.txt,1,"),
+        QStringLiteral("+,程序,,0,"),
+        QStringLiteral("-,图库阅读器,marvolen.exe,1,"),
+    }.join(QLatin1Char('\n'));
+}
+
+// User_file.rtf, the picture folder of the interface picture and the folder the links name.
+bool writeLauncherFiles(const QDir &out, QString *error)
+{
+    if (!writeFile(out.filePath(QStringLiteral("User_file.rtf")), userFileRtf(launcherUserFileText()))) {
+        *error = QStringLiteral("cannot write User_file.rtf");
+        return false;
+    }
+    if (!out.mkpath(QStringLiteral("图片")) || !out.mkpath(QStringLiteral("资料"))) {
+        *error = QStringLiteral("cannot make the launcher's folders");
+        return false;
+    }
+    const struct
+    {
+        const char *name;
+        DrawingKind kind;
+        PictureFormat format;
+        const char *title;
+    } pictures[] = {{"1 桁架.jpg", DrawingKind::Truss, PictureFormat::Jpeg, "桁架"},
+                    {"2 梁立面.BMP", DrawingKind::BeamElevation, PictureFormat::Bmp, "梁立面图"},
+                    {"3 总平面.jpg", DrawingKind::SitePlan, PictureFormat::Jpeg, "总平面图"},
+                    {"4 截面.gif", DrawingKind::CrossSection, PictureFormat::Gif, "截面图"}};
+    int seed = 0;
+    for (const auto &p : pictures) {
+        const QImage image =
+            drawEngineeringPicture(p.kind, QSize(1024, 700), ++seed, QString::fromUtf8(p.title));
+        const QString name = QString::fromUtf8(p.name);
+        if (!writeFile(out.filePath(QStringLiteral("图片/") + name), encodePicture(image, p.format))) {
+            *error = QStringLiteral("cannot write %1").arg(name);
+            return false;
+        }
+    }
+    if (!writeFile(out.filePath(QStringLiteral("资料/资料说明.txt")),
+                   gbkLines({QStringLiteral("资料文件夹"), QStringLiteral("启动器的目录树和按钮链接到这里。")}))) {
+        *error = QStringLiteral("cannot write the folder's document");
+        return false;
+    }
+    return true;
 }
 
 int fail(const QString &message)
@@ -99,6 +195,9 @@ int main(int argc, char **argv)
     second.formats = {PictureFormat::Bmp, PictureFormat::Jpeg};
     second.picturesPerGroup = 2;
     if (!makeLibrary(out.filePath(QStringLiteral("second.pmt")), second, &error))
+        return fail(error);
+
+    if (!writeLauncherFiles(out, &error))
         return fail(error);
 
     const QImage cover = drawEngineeringPicture(DrawingKind::SitePlan, QSize(800, 600), 0, QStringLiteral("Tessan 图库阅读器"));
