@@ -184,6 +184,7 @@ void main::BuildLinkTree()
 {
     step([&] { TreeView1.clear(); });
     TreeView1.reserve(NodeCount);
+    forms::TreeView::Fill fill(TreeView1);
     for (int i = 1; i <= NodeCount; ++i)
         step([&] { TreeView1.add(QString(), forms::TreeView::Last, TreeItems[i].Key, TreeItems[i].Text); });
 
