@@ -173,38 +173,48 @@ void main::wireHotSpotLabel(int i)
     label.DblClick = [this, i] { Label1_DblClick(i); };
 }
 
+namespace {
+
+// Element i of a control array, making the missing elements up to it with make (a hidden copy of element 0)
+// and wiring each.
+template<typename Control, typename Make, typename Wire>
+Control &arrayElement(std::vector<std::unique_ptr<Control>> &array, int i, Make make, Wire wire)
+{
+    while (int(array.size()) <= i) {
+        array.push_back(make(*array[0]));
+        wire(int(array.size()) - 1);
+    }
+    return *array[i];
+}
+
+} // namespace
+
 forms::Label &main::menuItemControl(int i)
 {
-    while (int(meunLab2.size()) <= i) {
+    return arrayElement(meunLab2, i, [this](const forms::Label &first) {
         auto item = std::make_unique<forms::Label>(Picture1);
-        copyLabel(*meunLab2[0], *item);
-        meunLab2.push_back(std::move(item));
-        wireMenuItem(int(meunLab2.size()) - 1);
-    }
-    return *meunLab2[i];
+        copyLabel(first, *item);
+        return item;
+    }, [this](int n) { wireMenuItem(n); });
 }
 
 forms::CommandButton &main::hotSpotButtonControl(int i)
 {
-    while (int(Command1.size()) <= i) {
+    return arrayElement(Command1, i, [this](const forms::CommandButton &first) {
         auto button = std::make_unique<forms::CommandButton>(Picture1);
-        copyCommon(*Command1[0], *button);
-        button->setCaption(Command1[0]->caption());
-        Command1.push_back(std::move(button));
-        wireHotSpotButton(int(Command1.size()) - 1);
-    }
-    return *Command1[i];
+        copyCommon(first, *button);
+        button->setCaption(first.caption());
+        return button;
+    }, [this](int n) { wireHotSpotButton(n); });
 }
 
 forms::Label &main::hotSpotLabelControl(int i)
 {
-    while (int(Label1.size()) <= i) {
+    return arrayElement(Label1, i, [this](const forms::Label &first) {
         auto label = std::make_unique<forms::Label>(Picture1);
-        copyLabel(*Label1[0], *label);
-        Label1.push_back(std::move(label));
-        wireHotSpotLabel(int(Label1.size()) - 1);
-    }
-    return *Label1[i];
+        copyLabel(first, *label);
+        return label;
+    }, [this](int n) { wireHotSpotLabel(n); });
 }
 
 } // namespace launcher

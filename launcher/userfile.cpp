@@ -130,6 +130,17 @@ int readSwitchedTable(RowReader &in, std::vector<Row> &rows, int lastIndex, cons
     return lastIndex;
 }
 
+// The rest of a switch row after its switch text (a flag, a label, a second setting, the trail), then the
+// headings row of the next table.
+void readSwitchRest(RowReader &in, QString &first, QString &second, int headingItems)
+{
+    in.text(first);
+    in.skip();
+    in.text(second);
+    in.skip();
+    in.skip(headingItems);
+}
+
 } // namespace
 
 UserFile ReadUserFileText(const QString &plainText)
@@ -160,27 +171,15 @@ UserFile ReadUserFileText(const QString &plainText)
 
     file.MenuMax = readSwitchedTable(in, file.Menu, kMenuLastIndex, QString::fromUtf16(kButtonSwitchText),
                                      &MenuItem::Marker, readMenuRow);
-    in.text(s.ShowButtons);
-    in.skip();
-    in.text(s.ScaleButtons);
-    in.skip();
-    in.skip(9);
+    readSwitchRest(in, s.ShowButtons, s.ScaleButtons, 9);
 
     file.ButtonMax = readSwitchedTable(in, file.Buttons, kHotSpotLastIndex, QString::fromUtf16(kLabelSwitchText),
                                        &HotSpotButton::Caption, readButtonRow);
-    in.text(s.ShowLabels);
-    in.skip();
-    in.text(s.ScaleLabels);
-    in.skip();
-    in.skip(9);
+    readSwitchRest(in, s.ShowLabels, s.ScaleLabels, 9);
 
     file.LabelMax = readSwitchedTable(in, file.Labels, kHotSpotLastIndex, QString::fromUtf16(kTreeSwitchText),
                                       &HotSpotLabel::Caption, readLabelRow);
-    in.text(s.ShowTree);
-    in.skip();
-    in.text(s.TreeBackColour);
-    in.skip();
-    in.skip(5);
+    readSwitchRest(in, s.ShowTree, s.TreeBackColour, 5);
 
     for (int i = 1; i <= kTreeLastIndex; ++i) {
         TreeItem row;
