@@ -1,5 +1,6 @@
 #pragma once
 
+#include "launcher/hotspots.h"
 #include "launcher/linktree.h"
 #include "launcher/menumodel.h"
 #include "launcher/userfile.h"
@@ -117,12 +118,42 @@ public:
     void OpenLink(const QString &link);
     void LayoutMenus();
 
+    // --- Menus, links, layout, commands, clock and picture show (menus.cpp, links.cpp, layout.cpp,
+    // commands.cpp, clock.cpp) ---
+    void CollapseMenus();
+    void RestoreInterfaceImage();
+    void PlaceHotSpots();
+    // Writes the hand-off file and starts marvolen; false when marvolen is not in the program folder.
+    bool HandOffLibrary(const QString &libraryPath);
+    void AboutBox();
+    void HideInterfaceImage();
+    void ShowInterfaceImage();
+    void PickColour();
+    void StartClock();
+    void StopClock();
+    void RunPictureShow();
+    // The picture's size at the first layout: hot-spot sizes scale against it.
+    double FirstImageWidth = 0;
+    double FirstImageHeight = 0;
+    bool PictureShowRunning = false;
+
 private:
     void placeFromDesign();
     void wireHandlers();
     void wireMenuItem(int i);
     void wireHotSpotButton(int i);
     void wireHotSpotLabel(int i);
+    // menus, layout, commands and clock
+    void paintBackground();
+    void clearSelection();
+    ImageRect imageRect() const;
+    void placeHotSpot(forms::Control &control, const QString &relLeft, const QString &relTop);
+    void scaleHotSpots();
+    void stopClockForLayout();
+    void updateImageToolTip();
+    void hideHotSpots();
+    void showHotSpots();
+    void revealShowPicture();
 };
 
 } // namespace launcher
