@@ -17,16 +17,13 @@ Database::~Database() = default;
 
 std::unique_ptr<Database> Database::open(const QString &path, const QString &password, const OpenOptions &options)
 {
-    // The version decides the text encoding, so page 0 is read before the state is built.
-    PageChannel probe(path);
-    const Header probed = readHeader(probe);
-
-    auto state = std::make_shared<DatabaseState>(path, probed.format->textIsUtf16, options.codePage);
+    // Whether the file may be written is decided once, when it is opened: the one descriptor opened here is
+    // the only way to the file, whatever later happens to its name.
+    const auto access = options.fileAccess ? options.fileAccess : std::make_shared<FileAccess>();
+    auto state = std::make_shared<DatabaseState>(path, access->canWrite(path), options.codePage);
     if (!state->codec.isValid())
         throw Error(ErrorCode::OpenFailed, QStringLiteral("unknown code page %1").arg(QString::fromLatin1(options.codePage)));
-    state->header = readHeader(state->channel);
     state->channel.setFormat(state->header.format, state->header.databaseKey);
-    state->fileAccess = options.fileAccess ? options.fileAccess : std::make_shared<FileAccess>();
 
     const QString stored = storedPassword(state->header, state->codec);
     if (!stored.isEmpty() && stored != password)

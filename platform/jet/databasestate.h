@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/jet/format.h"
 #include "platform/jet/header.h"
 #include "platform/jet/pagechannel.h"
 #include "platform/jet/textcodec.h"
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace jet {
-
-class FileAccess;
 
 struct CatalogEntry
 {
@@ -20,16 +19,17 @@ struct CatalogEntry
 // What an open database shares with its tables.
 struct DatabaseState
 {
-    DatabaseState(const QString &path, bool utf16, const QByteArray &codePageName)
-        : channel(path)
-        , codec(utf16, codePageName)
+    // The file is opened here, once; everything later reads and writes through this channel.
+    DatabaseState(const QString &path, bool writable, const QByteArray &codePageName)
+        : channel(path, writable)
+        , header(readHeader(channel))
+        , codec(header.format->textIsUtf16, codePageName)
     {
     }
 
     PageChannel channel;
     Header header;
     TextCodec codec;
-    std::shared_ptr<const FileAccess> fileAccess;
     std::vector<CatalogEntry> tables;
 };
 

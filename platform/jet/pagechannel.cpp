@@ -45,11 +45,17 @@ bool pwriteAll(int fd, const char *buffer, qsizetype length, qint64 offset)
 
 } // namespace
 
-PageChannel::PageChannel(const QString &path)
+PageChannel::PageChannel(const QString &path, bool writable)
     : m_path(path)
 {
     const QByteArray native = QFile::encodeName(path);
-    m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO at the name must not block the open; what is not a regular file is refused below.
+    if (writable) {
+        m_fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        m_writable = m_fd >= 0;
+    }
+    if (m_fd < 0)
+        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (m_fd < 0) {
         const int err = errno;
         throw Error(err == ENOENT ? ErrorCode::FileNotFound : ErrorCode::OpenFailed,
@@ -146,6 +152,8 @@ QByteArray PageChannel::page(quint32 pageNumber, const char *purpose)
 
 void PageChannel::patch(quint32 pageNumber, int offsetInPage, const QByteArray &newPlain)
 {
+    if (!m_writable)
+        throw Error(ErrorCode::WriteRefused, QStringLiteral("%1 was opened for reading only").arg(m_path));
     checkPageNumber(pageNumber, "the page to write");
     const qsizetype pageSize = m_format->pageSize;
     if (offsetInPage < 0 || newPlain.size() > pageSize - offsetInPage)
@@ -168,11 +176,6 @@ void PageChannel::patch(quint32 pageNumber, int offsetInPage, const QByteArray &
     if (wanted == stored)
         return;
 
-    const QByteArray native = QFile::encodeName(m_path);
-    const int wfd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
-    if (wfd < 0)
-        throw Error(ErrorCode::WriteRefused, QStringLiteral("cannot open %1 for writing: %2")
-                                                 .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
     bool ok = true;
     for (qsizetype i = 0; i < pageSize && ok;) {
         if (wanted[i] == stored[i]) {
@@ -182,11 +185,10 @@ void PageChannel::patch(quint32 pageNumber, int offsetInPage, const QByteArray &
         qsizetype end = i;
         while (end < pageSize && wanted[end] != stored[end])
             ++end;
-        ok = pwriteAll(wfd, wanted.constData() + i, end - i, pageStart + i);
+        ok = pwriteAll(m_fd, wanted.constData() + i, end - i, pageStart + i);
         i = end;
     }
-    ok = ok && ::fsync(wfd) == 0;
-    ::close(wfd);
+    ok = ok && ::fsync(m_fd) == 0;
 
     m_cache.erase(pageNumber);
     m_lru.remove_if([pageNumber](const auto &entry) { return entry.first == pageNumber; });

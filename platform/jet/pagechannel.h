@@ -12,10 +12,15 @@ struct Format;
 
 // Reads individual pages of a database file, undoing the page encoding of
 // files with a database key, and keeps a small cache of decoded pages.
+// The file is opened once, by name, when the channel is made; reads and the
+// one write go through that descriptor only, so a file renamed away or
+// replaced at its name meanwhile is never touched in its place.
 class PageChannel
 {
 public:
-    explicit PageChannel(const QString &path);
+    // writable: open for reading and writing when the system allows it;
+    // otherwise (and when not asked) the channel only reads.
+    PageChannel(const QString &path, bool writable);
     ~PageChannel();
     PageChannel(const PageChannel &) = delete;
     PageChannel &operator=(const PageChannel &) = delete;
@@ -30,12 +35,14 @@ public:
     const Format &format() const { return *m_format; }
     quint32 pageCount() const { return m_pageCount; }
     bool isEncoded() const { return m_databaseKey != 0; }
+    bool isWritable() const { return m_writable; }
 
     // The decoded page; throws Corrupt when the page lies outside the file.
     QByteArray page(quint32 pageNumber, const char *purpose);
     void checkPageNumber(quint32 pageNumber, const char *purpose) const;
 
-    // Replaces bytes of one page with newPlain (same length as the bytes there):
+    // Replaces bytes of one page with newPlain (same length as the bytes there),
+    // refused on a channel that only reads:
     // only the bytes that differ are written, through the page encoding; the
     // file is synced and the written bytes are read back and compared.
     void patch(quint32 pageNumber, int offsetInPage, const QByteArray &newPlain);
@@ -45,6 +52,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    bool m_writable = false;
     qint64 m_fileSize = 0;
     const Format *m_format = nullptr;
     quint32 m_databaseKey = 0;

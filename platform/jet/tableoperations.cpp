@@ -82,9 +82,10 @@ bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
 
 bool SwitchDataTable(DataControl &control, const QString &table)
 {
+    // The record set is closed and opened again on the other table; the database stays open, so the library
+    // is read (and its one field written) through the file opened when it was connected, never by its name
+    // again.
     control.closeRecordset();
-    control.closeDatabase();
-    control.setDatabaseName(control.databaseName());
     control.setRecordSource(table);
     if (!control.refresh())
         return false;

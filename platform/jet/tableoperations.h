@@ -27,8 +27,9 @@ bool ExportBlobToFile(DataControl &control, const QString &field, const QString 
 // field cannot be read to its end.
 bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes);
 
-// Reopens the same database with another table as the record source and
-// stands on its first record, with the record count complete.
+// Reopens the record set on another table of the database already open (the
+// file is not opened again) and stands on its first record, with the record
+// count complete.
 bool SwitchDataTable(DataControl &control, const QString &table);
 
 // From the first record, stops on the first record whose field equals wanted

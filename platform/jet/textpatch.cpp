@@ -2,7 +2,6 @@
 
 #include "platform/jet/databasestate.h"
 #include "platform/jet/error.h"
-#include "platform/jet/fileaccess.h"
 #include "platform/jet/format.h"
 #include "platform/jet/rowdecoder.h"
 #include "platform/jet/rowlocation.h"
@@ -32,7 +31,7 @@ void patchTextField(DatabaseState &state, const TableDefinition &table, const Co
                     quint8 row, const QString &text)
 {
     const QString &path = state.channel.path();
-    if (!state.fileAccess->canWrite(path))
+    if (!state.channel.isWritable())
         refuse(QStringLiteral("%1 cannot be written").arg(path));
     if (column.type != kTypeText)
         refuse(QStringLiteral("column %1 is not a text column").arg(column.name));

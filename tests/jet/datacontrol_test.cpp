@@ -6,6 +6,8 @@
 #include "tests/jet/jettestsupport.h"
 #include "tools/jetwriter/libraryschema.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,7 +57,8 @@ protected:
         }
         jetwriter::TableData nodes{jetwriter::nodedataSchema(), {}};
         nodes.rows << rowFor(nodes.schema, {{QStringLiteral("nodekey"), "1_"}, {QStringLiteral("link"), "7395#8956#959933"}});
-        nodes.rows << rowFor(nodes.schema, {{QStringLiteral("nodekey"), "2_"}, {QStringLiteral("picindex1"), 20}});
+        nodes.rows << rowFor(nodes.schema, {{QStringLiteral("nodekey"), "2_"}, {QStringLiteral("picindex1"), 20},
+                                            {QStringLiteral("nodeopen"), "0"}});
         jetwriter::TableData empty{{QStringLiteral("emptytable"), {jetwriter::Column::int32(QStringLiteral("x"))}}, {}};
         jetwriter::WriterOptions options;
         options.password = QStringLiteral("47385302");
@@ -150,6 +153,54 @@ TEST_F(JetControl, BoundControlsFollowTheCurrentRecord)
     EXPECT_EQ(road.size(), 3);
     EXPECT_EQ(jettest::readFile(m_path), before);
 }
+
+// What is put at the library's name after the open library was renamed away.
+struct Replacement
+{
+    const char *what;
+    bool symlink; // a link to a text file, else a text file itself
+};
+
+const Replacement kReplacements[] = {{"a text file", false}, {"a symlink to a text file", true}};
+
+class JetControlRenamed : public JetControl, public ::testing::WithParamInterface<Replacement>
+{
+};
+
+TEST_P(JetControlRenamed, TableSwitchAndWriteReachOnlyTheFileOpened)
+{
+    ASSERT_TRUE(m_control.refresh());
+    const QString movedTo = m_dir.filePath(QStringLiteral("moved.pmt"));
+    ASSERT_TRUE(QFile::rename(m_path, movedTo));
+    const QByteArray other(8192, 'x');
+    const QString otherPath = m_dir.filePath(QStringLiteral("other.txt"));
+    jettest::writeFile(otherPath, other);
+    if (GetParam().symlink)
+        ASSERT_TRUE(QFile::link(otherPath, m_path));
+    else
+        jettest::writeFile(m_path, other);
+
+    ASSERT_TRUE(jet::SwitchDataTable(m_control, QStringLiteral("nodedata"))) << m_control.errorString().toStdString();
+    ASSERT_TRUE(jet::ScanForValue(m_control, QStringLiteral("nodekey"), jet::Value::fromText(QStringLiteral("2_"))));
+    ASSERT_TRUE(m_control.edit());
+    ASSERT_TRUE(m_control.setFieldText(QStringLiteral("nodeopen"), QStringLiteral("1")));
+    EXPECT_TRUE(m_control.update()) << m_control.errorString().toStdString();
+
+    EXPECT_EQ(jettest::readFile(otherPath), other) << GetParam().what << " was written";
+    EXPECT_EQ(jettest::readFile(m_path), other);
+    ASSERT_TRUE(jet::SwitchDataTable(m_control, QStringLiteral("picdata")));
+    EXPECT_EQ(m_control.fieldValue(QStringLiteral("picroad")).toString(), QStringLiteral("图1"));
+
+    jet::DataControl moved;
+    moved.setConnect(QStringLiteral(";pwd=47385302"));
+    moved.setDatabaseName(movedTo);
+    moved.setRecordSource(QStringLiteral("nodedata"));
+    ASSERT_TRUE(moved.refresh());
+    ASSERT_TRUE(moved.moveNext());
+    EXPECT_EQ(moved.fieldValue(QStringLiteral("nodeopen")).toString(), QStringLiteral("1")) << "the library opened holds the write";
+}
+
+INSTANTIATE_TEST_SUITE_P(AtTheName, JetControlRenamed, ::testing::ValuesIn(kReplacements));
 
 TEST_F(JetControl, ScanStopsOnTheMatchOrLeavesNoRecord)
 {
