@@ -100,9 +100,8 @@ void LongValueReader::restartChain()
     m_segment = loadSegment(m_page, m_row, true);
     m_haveSegment = true;
     m_segmentStart = 0;
-    m_savedKey = segmentKey(m_page, m_row);
-    m_power = 1;
-    m_steps = 0;
+    m_seen.clear();
+    m_seen.insert(segmentKey(m_page, m_row));
 }
 
 void LongValueReader::advanceChain()
@@ -112,14 +111,7 @@ void LongValueReader::advanceChain()
         throwCorrupt(QStringLiteral("expected %1 long value bytes, the chain ended after %2, at page %3 row %4")
                          .arg(m_size).arg(consumed).arg(m_segment.page).arg(m_segment.row));
     }
-    const quint64 nextKey = segmentKey(m_segment.nextPage, m_segment.nextRow);
-    if (m_steps == m_power) {
-        m_savedKey = segmentKey(m_segment.page, m_segment.row);
-        m_power *= 2;
-        m_steps = 0;
-    }
-    ++m_steps;
-    if (nextKey == m_savedKey) {
+    if (!m_seen.insert(segmentKey(m_segment.nextPage, m_segment.nextRow)).second) {
         throwCorrupt(QStringLiteral("expected a long value chain without loops, found page %1 row %2 again")
                          .arg(m_segment.nextPage).arg(m_segment.nextRow));
     }

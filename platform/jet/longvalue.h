@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <unordered_set>
+
 namespace jet {
 
 class PageChannel;
@@ -10,7 +12,8 @@ struct FieldSlice;
 // Reads a memo or OLE value in pieces: the value is stored inline after its
 // 12-byte definition, in one row of a long-value page, or in a chain of such
 // rows, each starting with a pointer to the next. Only the current piece's
-// page is held; a chain that loops or leaves the file is an error.
+// page is held; a chain that loops (comes to a piece it has already read) or
+// leaves the file is an error.
 class LongValueReader
 {
 public:
@@ -52,10 +55,9 @@ private:
     Segment m_segment;
     bool m_haveSegment = false;
     quint64 m_segmentStart = 0;
-    // Brent's cycle check over the chain: no memory that grows with the chain.
-    quint64 m_savedKey = 0;
-    quint64 m_power = 1;
-    quint64 m_steps = 0;
+    // The pieces read since the chain's start. A piece seen twice is a loop, however late it comes; a chain
+    // holds at most one piece per row of the file, so this stays bounded by the file.
+    std::unordered_set<quint64> m_seen;
 };
 
 } // namespace jet

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <set>
+
 namespace {
 
 using jetwriter::Column;
@@ -139,6 +143,90 @@ TEST(JetLongValueExport, NullAndEmptyGiveEmptyFiles)
     EXPECT_FALSE(control.fieldValue(QStringLiteral("picsay1")).isNull());
     EXPECT_EQ(control.fieldValue(QStringLiteral("picsay1")).toString(), QString());
 }
+
+// A chain of ten pieces whose piece `from` is made to point back to piece `to` (to <= from): reading the value to
+// its declared length must fail, not repeat pieces.
+struct LoopCase
+{
+    int from;
+    int to;
+};
+
+const LoopCase kLoops[] = {{0, 0}, {1, 0}, {1, 1}, {4, 3}, {5, 2}, {8, 0}, {8, 7}, {8, 8}};
+
+class JetLongValueLoop : public ::testing::TestWithParam<LoopCase>
+{
+};
+
+TEST_P(JetLongValueLoop, EveryLoopIsAnError)
+{
+    constexpr int kPieces = 10;
+    constexpr int kPieceBytes = 1000;
+    constexpr int kPageSize = 4096;
+    QTemporaryDir dir;
+    jetwriter::TableData table;
+    table.schema = {QStringLiteral("picdata"), {Column::ole(QStringLiteral("picfile"))}};
+    jetwriter::Value blob(jettest::patternBytes(kPieces * kPieceBytes, 5));
+    blob.storedAs(LongStorage::Chain, kPieceBytes);
+    table.rows << jetwriter::Row{blob};
+    const QString path = jettest::writeFixture(dir, QStringLiteral("loop.mdb"), {}, {table});
+    QByteArray bytes = jettest::readFile(path);
+
+    // Every chain row by (page, row), with the place of its next pointer.
+    struct Piece
+    {
+        quint32 next;
+        qsizetype pointerAt;
+    };
+    std::map<quint32, Piece> rows;
+    std::set<quint32> pointedTo;
+    for (int p = 1; p < bytes.size() / kPageSize; ++p) {
+        const char *page = bytes.constData() + qsizetype(p) * kPageSize;
+        if (page[0] != 1 || std::memcmp(page + 4, "LVAL", 4) != 0)
+            continue;
+        const int count = quint8(page[12]) | (quint8(page[13]) << 8);
+        for (int r = 0; r < count; ++r) {
+            const int at = (quint8(page[14 + 2 * r]) | (quint8(page[15 + 2 * r]) << 8)) & 0x1FFF;
+            const quint32 next = quint8(page[at]) | (quint32(quint8(page[at + 1])) << 8) | (quint32(quint8(page[at + 2])) << 16)
+                                 | (quint32(quint8(page[at + 3])) << 24);
+            rows[(quint32(p) << 8) | quint32(r)] = {next, qsizetype(p) * kPageSize + at};
+            if (next >> 8)
+                pointedTo.insert(next);
+        }
+    }
+    // The chain in order, from the one row no other row points to.
+    std::vector<quint32> chain;
+    for (const auto &entry : rows) {
+        if (!pointedTo.count(entry.first))
+            chain.push_back(entry.first);
+    }
+    ASSERT_EQ(chain.size(), 1u);
+    while (rows.at(chain.back()).next >> 8)
+        chain.push_back(rows.at(chain.back()).next);
+    ASSERT_EQ(chain.size(), size_t(kPieces));
+
+    const LoopCase &c = GetParam();
+    const quint32 target = chain[size_t(c.to)];
+    const qsizetype at = rows.at(chain[size_t(c.from)]).pointerAt;
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((target >> (8 * i)) & 0xFF);
+    jettest::writeFile(path, bytes);
+
+    auto db = jet::Database::open(path, QString());
+    auto picdata = db->openTable(QStringLiteral("picdata"));
+    QByteArray all(kPieces * kPieceBytes, '\0');
+    try {
+        for (qint64 offset = 0; offset < all.size(); offset += jet::kExportChunkBytes)
+            picdata->readLongValue(0, 0, quint64(offset), all.data() + offset, qMin<qint64>(jet::kExportChunkBytes, all.size() - offset));
+        FAIL() << "a chain from piece " << c.from << " back to piece " << c.to << " was read with success";
+    } catch (const jet::Error &error) {
+        EXPECT_EQ(error.code(), jet::ErrorCode::Corrupt);
+        EXPECT_TRUE(error.message().contains(QStringLiteral("loop"))) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chains, JetLongValueLoop, ::testing::ValuesIn(kLoops),
+                         [](const auto &info) { return "From" + std::to_string(info.param.from) + "To" + std::to_string(info.param.to); });
 
 TEST(JetLongValueMemo, MemoTextIsDecodedInBothVersions)
 {
