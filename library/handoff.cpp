@@ -3,9 +3,9 @@
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/itemreader.h"
+#include "platform/system/regularfile.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace library {
 
@@ -52,29 +52,24 @@ bool writeHandOffFile(const QString &folder, const QString &libraryName)
         sys::removeFile(path);
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(sys::toCp936(*line) + LineEnd + Marker + LineEnd);
-    return file.commit();
+    // A new file replaces the name: a link standing there is replaced, and what it points to is not touched.
+    return sys::replaceFile(path, sys::toCp936(*line) + LineEnd + Marker + LineEnd);
 }
 
 HandOffRead readHandOffFile(const QString &folder)
 {
     HandOffRead result;
     const QString path = sys::findInFolder(folder, QString::fromLatin1(HandOffFileName));
-    if (path.isEmpty() || !sys::fileExists(path))
+    if (path.isEmpty())
         return result;
 
-    if (sys::fileLength(path) > MaxHandOffBytes) {
-        result.status = HandOffRead::Failed;
-        return result;
-    }
-    bool ok = false;
-    sys::ItemReader reader = sys::ItemReader::fromFile(path, &ok);
+    // Only a regular file is read: a link (to /proc/self/environ, say), a FIFO or a device at the name is
+    // a hand-off file that cannot be read, and stays where it is.
+    const auto bytes = sys::readRegularFile(path, MaxHandOffBytes);
+    sys::ItemReader reader(bytes ? sys::fromCp936(*bytes) : QString());
     const auto name = reader.next();
     const auto marker = reader.next();
-    if (!ok || !name || !marker) {
+    if (!bytes || !name || !marker) {
         result.status = HandOffRead::Failed;
         return result;
     }

@@ -7,7 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace library;
 
@@ -87,6 +90,70 @@ TEST(HandOffWrite, ReplacesAnEarlierFileInAnyCase)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"FileTemp.TXT"});
     EXPECT_EQ(readAll(dir.filePath("FileTemp.TXT")), "new.pmt\r\ngo\r\n");
 }
+
+TEST(HandOffWrite, ReplacesALinkAtTheNameWithoutFollowingIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("precious.txt");
+    writeAll(target, "keep me");
+    ASSERT_TRUE(QFile::link(target, dir.filePath("filetemp.txt")));
+    ASSERT_TRUE(writeHandOffFile(dir.path(), "new.pmt"));
+    EXPECT_EQ(readAll(target), "keep me");
+    EXPECT_FALSE(QFileInfo(dir.filePath("filetemp.txt")).isSymLink());
+    EXPECT_EQ(readAll(dir.filePath("filetemp.txt")), "new.pmt\r\ngo\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file is left";
+}
+
+// What can stand at the hand-off file's name besides a regular file: none of them is read.
+enum class Oddity { LinkToAGoodFile, LinkToTheEnvironment, Fifo, Folder };
+
+struct OddCase
+{
+    const char *name;
+    Oddity oddity;
+    friend void PrintTo(const OddCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HandOffOddFile : public testing::TestWithParam<OddCase>
+{
+};
+
+TEST_P(HandOffOddFile, IsNotRead)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("filetemp.txt");
+    switch (GetParam().oddity) {
+    case Oddity::LinkToAGoodFile:
+        writeAll(dir.filePath("good.txt"), "sample.pmt\r\ngo\r\n");
+        ASSERT_TRUE(QFile::link(dir.filePath("good.txt"), path));
+        break;
+    case Oddity::LinkToTheEnvironment:
+        ASSERT_TRUE(QFile::link("/proc/self/environ", path));
+        break;
+    case Oddity::Fifo:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        break;
+    case Oddity::Folder:
+        ASSERT_TRUE(QDir(dir.path()).mkdir("filetemp.txt"));
+        break;
+    }
+    const HandOffRead read = readHandOffFile(dir.path());
+    EXPECT_EQ(read.status, HandOffRead::Failed);
+    EXPECT_TRUE(read.name.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isSymLink() || QFileInfo::exists(path)) << "left in place";
+}
+
+const OddCase oddCases[] = {
+    {"LinkToAGoodFile", Oddity::LinkToAGoodFile},
+    {"LinkToTheEnvironment", Oddity::LinkToTheEnvironment},
+    {"Fifo", Oddity::Fifo},
+    {"Folder", Oddity::Folder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, HandOffOddFile, testing::ValuesIn(oddCases),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct ReadCase
 {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Reading and writing small files of the program folder that other programs may have put there: a name is
+// opened once and used through that descriptor, and a write never goes through a link at the name.
+namespace sys {
+
+// The contents of the regular file at path, read through one descriptor. Nothing when the name is a
+// symbolic link, a FIFO, a device or a folder, when it cannot be read, or when it holds more than maxBytes.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
+
+// Writes bytes as a new file beside path and renames it over path: whatever stood at the name (a link
+// included) is replaced, and nothing it pointed to is opened or changed. A reader never sees half a file.
+// The new file gets the permissions of a newly created file (0666 less the umask).
+bool replaceFile(const QString &path, const QByteArray &bytes);
+
+} // namespace sys
