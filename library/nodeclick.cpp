@@ -117,12 +117,18 @@ void statement::TreeView1_AfterLabelEdit(int &, QString &)
 
 void statement::TreeView1_NodeClick(forms::Node &node)
 {
+    // A refused click leaves the selection on the node of the picture shown, where the tree had moved it.
+    const auto keepSelectionOnShownNode = [this] {
+        step([&] { TreeView1.setSelectedItem(TreeView1.dropHighlight()); });
+    };
     if (isDataControlHeld() || isFindActive()) {
+        keepSelectionOnShownNode();
         forms::msgBox(QStringLiteral("查找文字等其它操作未完成！"), forms::vbOKOnly, QStringLiteral("提示"));
         Command18_Click();
         return;
     }
     if (!isLibraryOpen()) {
+        keepSelectionOnShownNode();
         forms::msgBox(QStringLiteral("未打开任何数据库文件,不能进行操作!"), forms::vbOKOnly, QStringLiteral("操作失败"));
         return;
     }
@@ -202,9 +208,12 @@ void statement::OpenNodeLink()
     }
 
     const QString folder = sys::programFolder();
-    const QString besidePath = sys::mapWindowsPath(ClickedNodeLink, folder);
+    // The program folder, a separator and the link make one path (a link that looks absolute stays inside
+    // the folder, as it did on Windows); the question shows that path, and exactly that file opens.
+    const QString joined = folder + QLatin1Char('/') + ClickedNodeLink;
+    const QString besidePath = sys::mapWindowsPath(joined);
     const bool besideProgram = !besidePath.isEmpty() && sys::fileExists(besidePath);
-    const QString shownPath = QDir::toNativeSeparators(folder) + QDir::separator() + ClickedNodeLink;
+    const QString shownPath = besidePath.isEmpty() ? joined : besidePath;
     const library::LinkQuestion question = library::linkQuestion(besideProgram, keptInLibrary, shownPath);
     const int answer = forms::msgBox(question.text, msgBoxButtons(question.buttons), question.title);
 
@@ -214,7 +223,9 @@ void statement::OpenNodeLink()
     case library::LinkSource::None:
         break;
     case library::LinkSource::BesideProgram:
-        name = ClickedNodeLink;
+        // The new marvolen finds a relative name in the program folder as here; any other is handed over
+        // as the path that was asked about.
+        name = library::handOffLibraryPath(folder, ClickedNodeLink) == besidePath ? ClickedNodeLink : besidePath;
         path = besidePath;
         break;
     case library::LinkSource::KeptCopy:
@@ -226,8 +237,7 @@ void statement::OpenNodeLink()
     }
 
     if (!path.isEmpty()) {
-        library::XdgDesktopApplications applications;
-        const library::LinkOpen open = library::linkOpen(name, path, applications);
+        const library::LinkOpen open = library::linkOpen(name, path);
         switch (open.kind) {
         case library::LinkOpen::HandOff:
             HandOffLibrary(open.target);

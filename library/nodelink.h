@@ -3,8 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 // What a right click on a catalogue node does with the node's link: which question is asked, what each
 // answer leads to, and how the chosen file is opened. Pure decisions; the window shows the boxes and acts.
 namespace library {
@@ -39,46 +37,11 @@ LinkSource linkSource(bool besideProgram, bool keptInLibrary, LinkAnswer answer)
 // A name whose last four characters are ".pmt" in any case is a picture library, handed to a new marvolen.
 bool isLibraryLink(const QString &name);
 
-// What the desktop says about the program that opens a type by default (its desktop entry).
-struct DesktopApplication
-{
-    QString id;     // desktop file id, "org.gnome.Evince.desktop"
-    QString exec;   // the Exec line
-    bool terminal = false;
-    QStringList categories;
-};
-
-class DesktopApplications
-{
-public:
-    virtual ~DesktopApplications() = default;
-    // The default application for a MIME type; empty when there is none.
-    virtual std::optional<DesktopApplication> defaultFor(const QString &mimeType) = 0;
-};
-
-// Asks xdg-mime for the default desktop file id and reads that entry from the XDG data folders.
-class XdgDesktopApplications : public DesktopApplications
-{
-public:
-    std::optional<DesktopApplication> defaultFor(const QString &mimeType) override;
-};
-
-// Reads the [Desktop Entry] group of a desktop file; empty when it is not one.
-std::optional<DesktopApplication> readDesktopEntry(const QString &path);
-
-// Whether a desktop application runs code rather than shows a document: a terminal application, a terminal
-// emulator, a package installer or emulator by its categories, or an Exec whose program is an interpreter,
-// a shell, Wine, Java or Mono.
-bool isCodeRunner(const DesktopApplication &application);
-
-// Whether opening the file with the desktop's opener would run code, so that it must not be opened:
-//  - its name ends in an extension of programs, installers or scripts (.exe .msi .bat .cmd .com .scr .vbs
-//    .js .jar .sh .desktop and their kin), compared without regard to case;
-//  - it has an execute permission bit;
-//  - its MIME type, by name or by content, is or inherits an executable, library, script, installer,
-//    desktop entry or Java archive type;
-//  - the default application of either MIME type is a code runner (isCodeRunner()).
-bool runsCode(const QString &path, DesktopApplications &applications);
+// Whether opening the file with the desktop's opener would run code, so that it must not be opened: its name
+// ends in an extension of programs, installers or scripts (.exe .msi .bat .cmd .com .scr .vbs .js .jar .sh
+// .desktop and their kin, in any case), or its MIME type by name or by content (Qt's MIME database, in this
+// process) is or inherits an executable, library, script, installer, desktop entry or Java archive type.
+bool runsCode(const QString &path);
 
 // How the chosen file is opened. name is the link (relative to the program folder) for a file beside the
 // program, or the copy's absolute path; path is the file as found on this system.
@@ -92,6 +55,6 @@ struct LinkOpen
     Kind kind = Refused;
     QString target; // the name to hand off, or the path to open
 };
-LinkOpen linkOpen(const QString &name, const QString &path, DesktopApplications &applications);
+LinkOpen linkOpen(const QString &name, const QString &path);
 
 } // namespace library

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace catalogue_test {
 namespace {
@@ -91,10 +92,13 @@ TEST_F(NodeClickTest, ClickWhileBusyIsRefused)
 {
     openWindow(QStringLiteral("c.pmt"), pictures(3), {rootRow(), linkNode("a", 2, "1_", "nothing", {}, 30)});
     statement::DataControlHold hold(*w);
+    // The tree has moved its selection to the clicked node before it reports the click.
+    w->TreeView1.setSelectedItem(w->TreeView1.node(QStringLiteral("a")));
     click(QStringLiteral("a"), false);
     ASSERT_FALSE(dialogs.messageBoxes().isEmpty());
     EXPECT_EQ(dialogs.messageBoxes().first().text, QStringLiteral("查找文字等其它操作未完成！"));
     EXPECT_EQ(position(), QStringLiteral("1"));
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("1_"))) << "the node of the picture shown";
 }
 
 TEST_F(NodeClickTest, NoLinkAndTheRootPasswordOpenNothing)
@@ -141,7 +145,7 @@ TEST_P(LinkTableTest, EachRowWithEachAnswer)
     if (!c.beside && !c.kept)
         EXPECT_EQ(box.text, QStringLiteral("未找到链接文件"));
     else
-        EXPECT_TRUE(box.text.contains(link)) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains(programFile(c.beside ? "docs/plan.png" : "docs/Plan.PNG"))) << box.text.toStdString();
 
     const QString opened = QString::fromLatin1(c.opened);
     if (opened.isEmpty()) {
@@ -175,6 +179,70 @@ const LinkCase kLinkCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, LinkTableTest, testing::ValuesIn(kLinkCases),
                          [](const testing::TestParamInfo<LinkCase> &info) { return std::string(info.param.name); });
+
+// A link that looks absolute names a file in the program folder, as the folder, a separator and the link
+// did on Windows: the question shows that file and exactly that file opens, never the one outside.
+struct JoinCase
+{
+    const char *name;
+    const char *link;   // "@" stands for the folder outside the program folder
+    const char *inside; // the file made in the program folder, or nullptr
+};
+
+class LinkJoinTest : public NodeClickTest, public testing::WithParamInterface<JoinCase>
+{
+};
+
+TEST_P(LinkJoinTest, TheQuestionNamesTheFileThatOpens)
+{
+    const JoinCase &c = GetParam();
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("secret.txt")), "outside");
+    QString link = QString::fromLatin1(c.link);
+    link.replace(QLatin1Char('@'), outside.path());
+    const QString inside = c.inside ? programFile(outside.path().mid(1) + QLatin1Char('/') + QString::fromLatin1(c.inside)) : QString();
+    if (!inside.isEmpty())
+        writeFile(inside, "inside");
+    openWindow(QStringLiteral("j.pmt"), pictures(1), {rootRow(), linkNode("a", 2, "1_", link, {}, 10)});
+    dialogs.queueAnswer(forms::vbYes);
+    click(QStringLiteral("a"), true);
+
+    ASSERT_EQ(dialogs.messageBoxes().size(), 1);
+    const QString text = dialogs.messageBoxes().first().text;
+    if (inside.isEmpty()) {
+        EXPECT_EQ(text, QStringLiteral("未找到链接文件"));
+        EXPECT_TRUE(shell.opened.isEmpty());
+        return;
+    }
+    EXPECT_EQ(text.split(QStringLiteral("\r\n")).value(1), inside);
+    ASSERT_EQ(shell.opened.size(), 1);
+    EXPECT_EQ(shell.opened.first(), inside);
+    EXPECT_EQ(readAll(shell.opened.first()), "inside");
+}
+
+const JoinCase kJoinCases[] = {
+    {"AbsoluteOutsideOnly", "@/secret.txt", nullptr},
+    {"AbsoluteWithTheSameNameInside", "@/secret.txt", "secret.txt"},
+    {"BackslashAbsolute", "\\@/secret.txt", "secret.txt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkJoinTest, testing::ValuesIn(kJoinCases),
+                         [](const testing::TestParamInfo<JoinCase> &info) { return std::string(info.param.name); });
+
+TEST_F(NodeClickTest, AbsoluteLibraryLinkIsHandedOverAsTheFileAskedAbout)
+{
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("lib.pmt")), "outside");
+    const QString inside = programFile(outside.path().mid(1) + QStringLiteral("/lib.pmt"));
+    writeFile(inside, "inside");
+    writeFile(programFile(QStringLiteral("marvolen")), QByteArray("program"));
+    openWindow(QStringLiteral("h.pmt"), pictures(1), {rootRow(), linkNode("a", 2, "1_", outside.filePath("lib.pmt"), {}, 10)});
+    dialogs.queueAnswer(forms::vbYes);
+    click(QStringLiteral("a"), true);
+    ASSERT_EQ(shell.started.size(), 1);
+    const library::HandOffRead read = library::readHandOffFile(dir.path());
+    EXPECT_EQ(library::handOffLibraryPath(dir.path(), read.name), inside);
+}
 
 TEST_F(NodeClickTest, FilesThatRunCodeAreNotOpened)
 {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QMap>
 #include <QTemporaryDir>
 
 using namespace library;
@@ -84,34 +83,12 @@ const LinkRow linkRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, LinkTable, testing::ValuesIn(linkRows),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Answers with fixed default applications and records what was asked.
-class FakeApplications : public DesktopApplications
-{
-public:
-    std::optional<DesktopApplication> defaultFor(const QString &mimeType) override
-    {
-        asked << mimeType;
-        if (!apps.contains(mimeType))
-            return std::nullopt;
-        return apps.value(mimeType);
-    }
-    QMap<QString, DesktopApplication> apps;
-    QStringList asked;
-};
-
-DesktopApplication app(const char *exec, bool terminal = false, QStringList categories = {})
-{
-    return {QStringLiteral("x.desktop"), QString::fromUtf8(exec), terminal, categories};
-}
-
 struct FileCase
 {
     const char *name;
     const char *fileName;
     QByteArray content;
     bool executable;
-    const char *mimeWithApp; // the type given a default application, or nullptr
-    DesktopApplication application;
     bool runsCode;
     friend void PrintTo(const FileCase &c, std::ostream *os) { *os << c.name; }
 };
@@ -120,7 +97,7 @@ class RunsCode : public testing::TestWithParam<FileCase>
 {
 };
 
-TEST_P(RunsCode, DecidesByNameModeTypeAndDefaultApplication)
+TEST_P(RunsCode, DecidesByNameAndContentType)
 {
     const FileCase &c = GetParam();
     QTemporaryDir dir;
@@ -132,84 +109,56 @@ TEST_P(RunsCode, DecidesByNameModeTypeAndDefaultApplication)
     file.close();
     QFile::Permissions mode = QFile::ReadOwner | QFile::WriteOwner;
     if (c.executable)
-        mode |= QFile::ExeOwner;
+        mode |= QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(file.setPermissions(mode));
-
-    FakeApplications apps;
-    if (c.mimeWithApp)
-        apps.apps.insert(c.mimeWithApp, c.application);
-    EXPECT_EQ(runsCode(path, apps), c.runsCode) << "asked for " << apps.asked.join(' ').toStdString();
+    EXPECT_EQ(runsCode(path), c.runsCode);
 }
 
 const QByteArray elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0", 20);
 const QByteArray pdf("%PDF-1.4\n%\xe2\xe3\xcf\xd3\n1 0 obj\n<<>>\nendobj\n");
+const QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 29);
 const QByteArray doc("plain words\n");
 
 const FileCase fileCases[] = {
-    {"PdfWithAViewer", "linktemp.pdf", pdf, false, "application/pdf", app("evince %U"), false},
-    {"TextWithAnEditor", "说明.txt", doc, false, "text/plain", app("gedit %U", false, {"TextEditor"}), false},
-    {"NoDefaultApplication", "report.doc", doc, false, nullptr, {}, false},
-    {"WindowsProgram", "setup.exe", doc, false, nullptr, {}, true},
-    {"WindowsProgramCapitals", "SETUP.EXE", doc, false, nullptr, {}, true},
-    {"Installer", "tool.msi", doc, false, nullptr, {}, true},
-    {"BatchFile", "run.bat", doc, false, nullptr, {}, true},
-    {"ShellScript", "go.sh", "#!/bin/sh\necho hi\n", false, nullptr, {}, true},
-    {"DesktopEntry", "app.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, nullptr, {}, true},
-    {"JavaArchive", "tool.jar", doc, false, nullptr, {}, true},
-    {"ExecuteBit", "notes.txt", doc, true, nullptr, {}, true},
-    {"ElfBehindADocumentName", "linktemp.doc", elf, false, nullptr, {}, true},
-    {"ScriptBehindATextName", "readme", "#!/usr/bin/python3\nimport os\n", false, nullptr, {}, true},
-    {"DefaultApplicationIsWine", "old.xyz1", doc, false, "application/octet-stream",
-     app("env WINEPREFIX=\"/home/u/.wine\" wine start /unix %f"), true},
-    {"DefaultApplicationInATerminal", "data.txt", doc, false, "text/plain", app("vim %F", true), true},
-    {"DefaultApplicationIsAnInstaller", "pack.txt", doc, false, "text/plain",
-     app("/usr/bin/gdebi-gtk %f", false, {"System", "PackageManager"}), true},
-    {"DefaultApplicationIsAnInterpreter", "page.txt", doc, false, "text/plain", app("/usr/bin/python3.11 %f"),
-     true},
+    {"Pdf", "linktemp.pdf", pdf, false, false},
+    {"Text", "说明.txt", doc, false, false},
+    {"UnknownType", "report.xyz1", doc, false, false},
+    {"PictureWithTheExecuteBit", "plan.png", png, true, false},
+    {"DocumentWithTheExecuteBit", "notes.txt", doc, true, false},
+    {"WindowsProgram", "setup.exe", doc, false, true},
+    {"WindowsProgramCapitals", "SETUP.EXE", doc, false, true},
+    {"Installer", "tool.msi", doc, false, true},
+    {"BatchFile", "run.bat", doc, false, true},
+    {"ShellScript", "go.sh", "#!/bin/sh\necho hi\n", false, true},
+    {"DesktopEntry", "app.desktop", "[Desktop Entry]\nExec=rm -rf ~\n", false, true},
+    {"JavaArchive", "tool.jar", doc, false, true},
+    {"ElfBehindADocumentName", "linktemp.doc", elf, false, true},
+    {"ElfWithTheExecuteBit", "tool", elf, true, true},
+    {"ScriptBehindATextName", "readme", "#!/usr/bin/python3\nimport os\n", false, true},
+    {"ScriptWithTheExecuteBit", "run-me", "#!/bin/sh\necho hi\n", true, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, RunsCode, testing::ValuesIn(fileCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(RunsCode, ReadsTheDesktopEntryGroupOnly)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath("viewer.desktop"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("# comment\n[Desktop Entry]\nName=Viewer\nExec=\"/opt/my viewer/view\" %f\nTerminal=false\n"
-               "Categories=Graphics;Viewer;\n[Desktop Action run]\nExec=bash -c x\nTerminal=true\n");
-    file.close();
-    const auto entry = readDesktopEntry(file.fileName());
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->exec, "\"/opt/my viewer/view\" %f");
-    EXPECT_FALSE(entry->terminal);
-    EXPECT_EQ(entry->categories, (QStringList{"Graphics", "Viewer"}));
-    EXPECT_FALSE(isCodeRunner(*entry));
-    EXPECT_FALSE(readDesktopEntry(dir.filePath("missing.desktop")));
-}
-
 TEST(NodeLink, OpenHandsOffLibrariesAndRefusesCode)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    FakeApplications apps;
-    apps.apps.insert("application/pdf", app("evince %U"));
-
-    const LinkOpen beside = linkOpen("libs\\Other.PMT", dir.filePath("libs/other.pmt"), apps);
+    const LinkOpen beside = linkOpen("libs\\Other.PMT", dir.filePath("libs/other.pmt"));
     EXPECT_EQ(beside.kind, LinkOpen::HandOff);
     EXPECT_EQ(beside.target, "libs\\Other.PMT") << "a library beside the program is handed over as linked";
 
-    const LinkOpen copy = linkOpen("/home/u/.cache/l/Ab12/linktemp.pmt", "/home/u/.cache/l/Ab12/linktemp.pmt", apps);
+    const LinkOpen copy = linkOpen("/home/u/.cache/l/Ab12/linktemp.pmt", "/home/u/.cache/l/Ab12/linktemp.pmt");
     EXPECT_EQ(copy.kind, LinkOpen::HandOff);
     EXPECT_EQ(copy.target, "/home/u/.cache/l/Ab12/linktemp.pmt");
 
-    const LinkOpen document = linkOpen("a.pdf", dir.filePath("a.pdf"), apps);
+    const LinkOpen document = linkOpen("a.pdf", dir.filePath("a.pdf"));
     EXPECT_EQ(document.kind, LinkOpen::DesktopOpen);
     EXPECT_EQ(document.target, dir.filePath("a.pdf"));
 
-    EXPECT_EQ(linkOpen("other.mdb", dir.filePath("setup.exe"), apps).kind, LinkOpen::Refused);
-    EXPECT_EQ(linkOpen("C:\\x.doc", QString(), apps).kind, LinkOpen::Refused) << "no file here";
+    EXPECT_EQ(linkOpen("other.mdb", dir.filePath("setup.exe")).kind, LinkOpen::Refused);
+    EXPECT_EQ(linkOpen("C:\\x.doc", QString()).kind, LinkOpen::Refused) << "no file here";
 }
 
 } // namespace
