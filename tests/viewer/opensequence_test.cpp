@@ -19,6 +19,7 @@ struct LibrarySpec
     QVariant rootLink; // invalid: Null
     QList<QByteArray> pictures;
     bool nullNotes = false;
+    QByteArray firstNotes; // when given: the first record's notes, stored as a chain of 1000-byte pieces
 };
 
 bool writeLibrary(const QString &path, const LibrarySpec &spec)
@@ -31,7 +32,9 @@ bool writeLibrary(const QString &path, const LibrarySpec &spec)
                        {}};
     int position = 1;
     for (const QByteArray &bytes : spec.pictures) {
-        const Value notes = spec.nullNotes ? Value::null() : Value(QByteArray("{\\rtf1 notes ") + QByteArray::number(position) + "}");
+        Value notes = spec.nullNotes ? Value::null() : Value(QByteArray("{\\rtf1 notes ") + QByteArray::number(position) + "}");
+        if (position == 1 && !spec.firstNotes.isEmpty())
+            notes = Value(spec.firstNotes).storedAs(LongStorage::Chain, 1000);
         pictures.rows.append({position, position * 10, bytes, notes, "say1", "say2", "name"});
         ++position;
     }
@@ -169,5 +172,35 @@ TEST(OpenSequence, NullNotesEmptyTheBox)
               library::OpenOutcome::Opened);
     EXPECT_TRUE(host.calls.contains(QStringLiteral("notes")));
     EXPECT_TRUE(host.notes.isEmpty());
+    EXPECT_EQ(host.picture, QByteArray("p"));
+}
+
+TEST(OpenSequence, NotesThatReadOnlyInPartShowNothing)
+{
+    QTemporaryDir dir;
+    LibrarySpec spec;
+    spec.databasePassword = QStringLiteral("83574730");
+    spec.pictures = {QByteArray("p")};
+    // Notes in a chain of pieces, cut after half of them.
+    QByteArray notes = QByteArray("{\\rtf1 ") + QByteArray(40000, 'a') + "}";
+    notes.replace(20000, 8, "MARKER20");
+    spec.firstNotes = notes;
+    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+    ASSERT_TRUE(writeLibrary(path, spec));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const qsizetype marker = bytes.indexOf("MARKER20");
+    ASSERT_GT(marker, 4);
+    bytes.replace(marker - 4, 4, QByteArray(4, '\0')); // the piece before it now ends the chain
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+
+    jet::DataControl data;
+    RecordingHost host;
+    ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
+    EXPECT_TRUE(host.calls.contains(QStringLiteral("notes")));
+    EXPECT_TRUE(host.notes.isEmpty()) << host.notes.size() << " bytes of the notes shown";
     EXPECT_EQ(host.picture, QByteArray("p"));
 }
