@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -135,6 +136,9 @@ public:
     bool lines = false;
     void basePress(QMouseEvent *event) { QTreeView::mousePressEvent(event); }
     bool inPress = false;
+    // True while a key of the user's is handled: only then is a change of the current item a node click
+    // (Qt also moves it by itself, on the first focus for instance).
+    bool inKey = false;
 
 protected:
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override
@@ -142,6 +146,13 @@ protected:
         if (lines)
             drawLines(painter, rect, index);
         QTreeView::drawBranches(painter, rect, index);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool outer = inKey;
+        inKey = true;
+        QTreeView::keyPressEvent(event);
+        inKey = outer;
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -335,7 +346,8 @@ TreeView::TreeView(ParentRef parent)
                          Node *node = nodeOf(current);
                          m_selected = node;
                          // A selection moved with the keyboard is a node click too; a press raises its own.
-                         if (node && !tree()->inPress)
+                         // A change that Qt makes by itself is none.
+                         if (node && tree()->inKey && !tree()->inPress)
                              raise(NodeClick, *node);
                      });
 }

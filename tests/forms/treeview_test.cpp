@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QMouseEvent>
 #include <QTreeView>
@@ -118,6 +119,25 @@ TEST_F(TreeViewTest, BothButtonsRaiseMouseDownThenNodeClick)
     EXPECT_EQ(tree.selectedItem(), tree.node(QStringLiteral("c")));
     EXPECT_EQ(events, (QStringList{QStringLiteral("down 2 b"), QStringLiteral("click b"), QStringLiteral("down 1 c"),
                                    QStringLiteral("click c")}));
+}
+
+TEST_F(TreeViewTest, OnlyTheUsersKeyOrPressIsANodeClick)
+{
+    root->setExpanded(true);
+    QStringList clicks;
+    tree.NodeClick = [&](forms::Node &node) { clicks << node.key(); };
+    auto *widget = static_cast<QTreeView *>(tree.widget());
+    ASSERT_FALSE(widget->currentIndex().isValid());
+
+    // The first focus makes Qt choose a current item by itself: no click.
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(widget, &focus);
+    EXPECT_TRUE(widget->currentIndex().isValid());
+    EXPECT_TRUE(clicks.isEmpty()) << clicks.join(u' ').toStdString();
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &down);
+    EXPECT_EQ(clicks, QStringList{QStringLiteral("a")});
 }
 
 TEST_F(TreeViewTest, HitTestAndDropHighlight)
