@@ -76,15 +76,6 @@ void buildCatalogueTree(const QList<CatalogueRecord> &records, CatalogueTree &tr
     tree.highlightAndSelect(rootKey);
 }
 
-std::optional<NodeOpenWrite> nodeOpenWrite(const QStringList &nodeKeysInTableOrder, const QString &nodeKey,
-                                           bool expanded)
-{
-    const qsizetype position = nodeKeysInTableOrder.indexOf(nodeKey);
-    if (position < 0)
-        return std::nullopt;
-    return NodeOpenWrite{int(position), expanded ? OpenExpanded : OpenCollapsed};
-}
-
 void PendingOpenStates::enqueue(const QString &nodeKey)
 {
     if (!m_keys.contains(nodeKey))

@@ -44,15 +44,6 @@ inline constexpr auto RootNodeKey = "1_";
 // order and the first missing value ends the build. Never fails: a step the tree refuses is left out.
 void buildCatalogueTree(const QList<CatalogueRecord> &records, CatalogueTree &tree);
 
-// The record that stores a node's expanded state: the first in table order whose nodekey is the node's key.
-struct NodeOpenWrite
-{
-    int position = -1; // 0-based position in table order
-    QString value;     // "1" expanded, "0" collapsed
-};
-std::optional<NodeOpenWrite> nodeOpenWrite(const QStringList &nodeKeysInTableOrder, const QString &nodeKey,
-                                           bool expanded);
-
 // Expands and collapses by the user that arrive while another operation holds the data control; they are
 // stored once it has returned. A node queued twice is stored once, at its first place: the value stored is
 // read from the tree when it is stored, so the later event adds nothing.

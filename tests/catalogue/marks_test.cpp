@@ -108,5 +108,21 @@ TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
     EXPECT_FALSE(w->Label12.isVisible());
 }
 
+TEST_F(MarksTest, NoPictureShownNoPictureInfo)
+{
+    QList<PictureRow> rows = pictures(2);
+    rows[0].picture = pictureBytes(200, 100);
+    rows[1].picture = QByteArray("not a picture");
+    openWindow(QStringLiteral("m.pmt"), rows, rootOnly());
+    const float x = w->Image1.width() / 2, y = w->Image1.height() / 2;
+    w->Image1_MouseMove(0, 0, x, y);
+    ASSERT_TRUE(w->Label12.isVisible());
+
+    w->Command2_Click(); // to the picture that fails to load
+    EXPECT_FALSE(w->Label12.isVisible());
+    w->Image1_MouseMove(0, 0, x, y);
+    EXPECT_FALSE(w->Label12.isVisible()) << w->Label12.caption().toStdString();
+}
+
 } // namespace
 } // namespace catalogue_test

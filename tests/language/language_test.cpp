@@ -192,9 +192,10 @@ TEST(LanguageSwitch, writesEachColumnInTableOrderAndNothingElse)
 
 TEST(LanguageSwitch, leavesTheUntouchedControlsAlone)
 {
-    const QStringList untouched = languageUntouchedControls();
-    for (const char *name : {"Command19", "Command20", "Command21", "Command22", "Combo1", "Combo4", "Combo5", "Combo6"})
-        EXPECT_TRUE(untouched.contains(QString::fromLatin1(name))) << name;
+    const QStringList untouched{"Combo1",    "Combo4",    "Combo5",    "Combo6",    "Combo7",
+                                "Combo8",    "Command19", "Command20", "Command21", "Command22",
+                                "Command25", "Command26", "Label3",    "Text1",     "Text2",
+                                "RichTextBox1"};
 
     FakeLanguageWindow window;
     window.choose(QStringLiteral("English"));
@@ -272,7 +273,6 @@ TEST(LanguageSwitch, readsTheBoxAgainBeforeEnglish)
 TEST(LanguageBox, itemsAndDesignText)
 {
     EXPECT_EQ(languageChoices(), (QStringList{QStringLiteral("中文"), QStringLiteral("English")}));
-    EXPECT_EQ(languageBoxDesignText(), QStringLiteral("Language语言"));
     EXPECT_EQ(titlePrefix(Language::Chinese), QStringLiteral("Ovadex_企业版R_"));
 }
 

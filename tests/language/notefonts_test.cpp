@@ -180,8 +180,6 @@ TEST(NoteFontLists, itemsOfTheTwoBoxes)
     for (const QString &size : sizes)
         EXPECT_TRUE(noteFontSizeFromText(size)) << size.toStdString();
     EXPECT_EQ(noteFontNames(), (QStringList{QStringLiteral("宋体"), QStringLiteral("隶书"), QStringLiteral("楷体_GB2312")}));
-    EXPECT_EQ(noteFontSizeDesignText(), QStringLiteral("字大小"));
-    EXPECT_EQ(noteFontNameDesignText(), QStringLiteral("字体"));
 }
 
 TEST(NoteFontSize, typingOneThenTwelveFollowsEachKey)

@@ -185,20 +185,6 @@ TEST(CatalogueOpenState, DuplicateKeySetsTheStateOfTheNodeHoldingTheKey)
     EXPECT_EQ(tree.log, (QStringList{"clear", "1_:-", "a:+", "a:-", "1_:+"}));
 }
 
-TEST(CatalogueOpenState, WriteGoesToTheFirstRecordWithTheKey)
-{
-    const QStringList keys{"1_", "a", "b", "a"};
-    auto write = nodeOpenWrite(keys, "a", true);
-    ASSERT_TRUE(write);
-    EXPECT_EQ(write->position, 1);
-    EXPECT_EQ(write->value, "1");
-    write = nodeOpenWrite(keys, "b", false);
-    ASSERT_TRUE(write);
-    EXPECT_EQ(write->position, 2);
-    EXPECT_EQ(write->value, "0");
-    EXPECT_FALSE(nodeOpenWrite(keys, "A", true)) << "keys compare exactly";
-}
-
 TEST(CatalogueOpenState, QueuedEventsAreKeptInOrderOncePerNode)
 {
     PendingOpenStates pending;

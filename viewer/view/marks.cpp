@@ -123,7 +123,8 @@ void statement::Image1_MouseMove(int button, int, float x, float y)
 {
     step([&] { Image1.setMousePointer(forms::ArrowPointer); });
     if (isLibraryOpen()) {
-        if (view::isPictureInfoShown(x, y, Image1.width(), Image1.height())) {
+        // No picture shown (a failed load): nothing to tell about, the label stays hidden.
+        if (!shownPicture().isNull() && view::isPictureInfoShown(x, y, Image1.width(), Image1.height())) {
             step([&] {
                 const QImage picture = shownPicture();
                 Label12.setCaption(view::pictureInfoText(picture.width(), picture.height(),

@@ -20,6 +20,7 @@ void statement::emptyPicture()
     step([&] { Picture5.setPicture(QImage()); });
     step([&] { Picture2.setPicture(QImage()); });
     step([&] { Text12.setText(QString()); });
+    step([&] { Label12.setVisible(false); });
 }
 
 void statement::ShowPictureFile(const QString &path)

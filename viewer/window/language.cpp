@@ -77,24 +77,9 @@ std::span<const LanguageRow> languageTable()
     return kLanguageTable;
 }
 
-QStringList languageUntouchedControls()
-{
-    return {QStringLiteral("Combo1"),   QStringLiteral("Combo4"),    QStringLiteral("Combo5"),
-            QStringLiteral("Combo6"),   QStringLiteral("Combo7"),    QStringLiteral("Combo8"),
-            QStringLiteral("Command19"), QStringLiteral("Command20"), QStringLiteral("Command21"),
-            QStringLiteral("Command22"), QStringLiteral("Command25"), QStringLiteral("Command26"),
-            QStringLiteral("Label3"),    QStringLiteral("Text1"),     QStringLiteral("Text2"),
-            QStringLiteral("RichTextBox1")};
-}
-
 QStringList languageChoices()
 {
     return {QString::fromUtf8(kChineseChoice), QString::fromUtf8(kEnglishChoice)};
-}
-
-QString languageBoxDesignText()
-{
-    return QStringLiteral("Language语言");
 }
 
 std::optional<Language> languageForChoice(const QString &languageBoxText)

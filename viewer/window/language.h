@@ -35,14 +35,8 @@ struct LanguageRow
 // Every row, in the order the switch writes them.
 std::span<const LanguageRow> languageTable();
 
-// Controls of the main window that the switch never touches (also the find, full-screen and password
-// windows keep their texts).
-QStringList languageUntouchedControls();
-
 // The items of the language box's drop-down list, in list order: "中文", "English".
 QStringList languageChoices();
-// The language box's design text, shown until a choice or a position replaces it.
-QString languageBoxDesignText();
 // The language an item of the language box stands for; nothing for any other text (a position text).
 std::optional<Language> languageForChoice(const QString &languageBoxText);
 

@@ -49,16 +49,6 @@ QString defaultNoteFontName()
     return QStringLiteral("宋体");
 }
 
-QString noteFontSizeDesignText()
-{
-    return QStringLiteral("字大小");
-}
-
-QString noteFontNameDesignText()
-{
-    return QStringLiteral("字体");
-}
-
 bool isAcceptedNoteFontName(const QString &name)
 {
     return noteFontNames().contains(name, Qt::CaseSensitive);

@@ -25,8 +25,6 @@ QStringList noteFontSizeChoices();
 QStringList noteFontNames();
 // The name put into an emptied font-name box: "宋体".
 QString defaultNoteFontName();
-QString noteFontSizeDesignText();  // "字大小"
-QString noteFontNameDesignText();  // "字体"
 
 bool isAcceptedNoteFontName(const QString &name);
 

@@ -8,6 +8,7 @@
 #include "platform/system/tempfolder.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/language.h"
+#include "viewer/window/notefonts.h"
 #include "viewer/window/statementdesign.h"
 #include "viewer/window/statementicons.h"
 
@@ -113,9 +114,9 @@ void applyDesignLooks(statement &w)
 
 void statement::fillOptionLists()
 {
-    step([&] { fill(Combo1, {QStringLiteral("中文"), QStringLiteral("English")}); });
-    step([&] { fill(Combo2, QStringList{"9", "10", "11", "12"} + numbers(14, 40, 2)); });
-    step([&] { fill(Combo3, {QStringLiteral("宋体"), QStringLiteral("隶书"), QStringLiteral("楷体_GB2312")}); });
+    step([&] { fill(Combo1, viewer::languageChoices()); });
+    step([&] { fill(Combo2, viewer::noteFontSizeChoices()); });
+    step([&] { fill(Combo3, viewer::noteFontNames()); });
 }
 
 void statement::Form_Load()

@@ -44,7 +44,7 @@ const ControlDesign kDesign[] = {
      "设置加亮节点链接到文件，文件名取nothing时取消链接。加亮节点为根节点时设置密码", false, true},
 
     // Left pane and splitters.
-    {"TreeView1", K::TreeView, "", 120, 960, 1980, 6990, "", "", true, true},
+    {"TreeView1", K::TreeView, "", 120, 960, 1980, 6990, "", "左击关联图片，右击关联图片及文件", true, true},
     {"Label2", K::Label, "", 2155, 120, 100, 6990, "", "调整边框位置", true, true},
     {"Label3", K::Label, "", 3325, 6940, 6270, 240, "", "调整边框位置", true, true},
 
@@ -89,7 +89,7 @@ const ControlDesign kDesign[] = {
     {"Label9", K::Label, "Frame1", toolLeft(4), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
     {"Label10", K::Label, "Frame1", toolLeft(5), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
     {"Label11", K::Label, "Frame1", toolLeft(6), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
-    {"Label4", K::Label, "Frame1", toolLeft(7), kSwatchRowTop, kToolSize, kToolSize, "", "自定义颜色", true, true},
+    {"Label4", K::Label, "Frame1", toolLeft(7), kSwatchRowTop, kToolSize, kToolSize, "", "线条颜色", true, true},
     {"Image11", K::Image, "Frame1", widthLeft(3), kSwatchRowTop - 15, 240, 240, "", "单击隐藏图片，双击显示图片", true, true},
 
     // Main tools.
