@@ -122,7 +122,12 @@ void Form::applyGeometry()
         return;
     m_applying = true;
     widget()->move(toPixels(left()), toPixels(top()));
-    widget()->resize(qMax(0, toPixels(scaleWidth())), qMax(0, toPixels(scaleHeight())));
+    const QSize client(qMax(0, toPixels(scaleWidth())), qMax(0, toPixels(scaleHeight())));
+    // A fixed-border window is held at its client size: the size written in code is the new fixed size.
+    if (m_fixedBorder)
+        widget()->setFixedSize(client);
+    else
+        widget()->resize(client);
     m_applying = false;
 }
 
@@ -185,7 +190,14 @@ void Form::applyState()
 void Form::setFixedBorder(bool fixed)
 {
     QWidget *w = widget();
-    w->setWindowFlag(Qt::WindowMaximizeButtonHint, !fixed);
+    m_fixedBorder = fixed;
+    // A fixed border has a title, a system menu and a close button, and nothing that changes the size.
+    Qt::WindowFlags flags = w->windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
+    if (fixed)
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    else
+        flags = (flags & ~Qt::CustomizeWindowHint) | Qt::WindowMinMaxButtonsHint;
+    w->setWindowFlags(flags);
     if (fixed)
         w->setFixedSize(w->size());
     else

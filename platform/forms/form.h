@@ -48,7 +48,8 @@ public:
 
     int windowState() const { return m_state; }
     void setWindowState(int state);
-    // BorderStyle 1 (fixed single): the user cannot resize or maximize the window.
+    // BorderStyle 1 (fixed single): the user cannot resize or maximize the window; its client area is exactly
+    // the size written in code, before or after this call.
     void setFixedBorder(bool fixed);
     // MinButton and MaxButton together: a sizable window without them keeps its close button.
     void setMinMaxButtons(bool shown);
@@ -100,6 +101,7 @@ private:
     bool m_shownOnce = false;
     bool m_active = false;
     bool m_mainWindow = false;
+    bool m_fixedBorder = false;
     bool m_applying = false;
     bool m_unloading = false;
     QEventLoop *m_modalLoop = nullptr;
