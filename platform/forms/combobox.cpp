@@ -39,6 +39,10 @@ void ComboBox::syncWidget()
     box->setCurrentIndex(m_listIndex);
     if (box->isEditable() && box->currentText() != m_text)
         box->setEditText(m_text);
+    // The edit part shows its text from the first character, as the old control did; Qt leaves the caret at
+    // the end, which scrolls a text wider than the box to its end.
+    if (QLineEdit *edit = box->lineEdit(); edit && !edit->hasFocus())
+        edit->setCursorPosition(0);
     --m_updating;
 }
 
