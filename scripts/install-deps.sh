@@ -15,6 +15,8 @@ packages=(
   libexpat1-dev libjpeg-dev libfreetype-dev libpng-dev zlib1g-dev libx11-dev
   # fonts for the Chinese interface and their aliases
   fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-wqy-microhei
+  # Qt's own dialogs in the user's language; linked documents and help opened with the desktop's programs
+  qt6-translations-l10n xdg-utils
   # real-window test and screenshots
   xvfb xauth x11-utils imagemagick xdotool
   # independent Jet readers and RTF converter, used by tests and benchmarks

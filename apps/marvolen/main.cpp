@@ -1,5 +1,6 @@
 // marvolen: the reader of picture libraries.
 #include "platform/forms/fonts.h"
+#include "platform/forms/translations.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/richtext/rtfreader.h"
 #include "viewer/window/statement.h"
@@ -28,6 +29,8 @@ int main(int argc, char *argv[])
     forms::useShippedFontAliases();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marvolen"));
+    // Qt's own dialogs (file, font, colour) in the user's language.
+    forms::installQtTranslations();
     // The picture loader checks sizes from the header against its own caps; Qt's limit would refuse large
     // pictures the machine can hold.
     QImageReader::setAllocationLimit(0);

@@ -7,10 +7,14 @@
 #include "platform/forms/rangecontrol.h"
 #include "platform/forms/scripteddialogs.h"
 #include "platform/forms/textbox.h"
+#include "platform/forms/translations.h"
 #include "platform/forms/twips.h"
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace {
@@ -121,6 +125,39 @@ TEST_F(ControlsTest, SizeOfMaximizedWindowCannotBeWritten)
     EXPECT_NO_THROW(form.setWidth(9000));
 }
 
+TEST_F(ControlsTest, FixedBorderWindowHasExactlyItsClientSize)
+{
+    forms::Form prompt;
+    prompt.setFixedBorder(true);
+    prompt.setWidth(4680 + forms::Form::kFrameWidthTwips);
+    prompt.setHeight(1620 + forms::Form::kFrameHeightTwips);
+    prompt.show();
+    QWidget *w = prompt.widget();
+    EXPECT_EQ(w->size(), QSize(312, 108));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "the user cannot resize it";
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    prompt.hide();
+}
+
+TEST_F(ControlsTest, ComboBoxEditShowsItsTextFromTheStart)
+{
+    forms::ComboBox combo(form, forms::ComboBox::DropDownCombo);
+    combo.move(0, 0, 600, 300);
+    combo.addItem(QStringLiteral("English"));
+    form.show();
+    auto *edit = static_cast<QComboBox *>(combo.widget())->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    for (const QString &text : {QStringLiteral("Language语言"), QStringLiteral(" 12/ 12")}) {
+        combo.setText(text);
+        EXPECT_EQ(edit->cursorPosition(), 0) << text.toStdString();
+    }
+    combo.setListIndex(0);
+    EXPECT_EQ(edit->text(), QStringLiteral("English"));
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    form.hide();
+}
+
 TEST_F(ControlsTest, UnloadCanBeCancelledAndLoadsAgain)
 {
     int loads = 0;
@@ -220,6 +257,16 @@ TEST_F(ControlsTest, ComboBoxRaisesOnlyWhatTheOldRuntimeRaised)
     list.clear();
     EXPECT_EQ(list.listCount(), 0);
     EXPECT_EQ(listClicks, 1);
+}
+
+TEST(Dialogs, QtsOwnTextsFollowTheLocale)
+{
+    const QString cancel = QStringLiteral("Cancel");
+    EXPECT_FALSE(forms::installQtTranslations(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
+    ASSERT_TRUE(forms::installQtTranslations(QLocale(QLocale::Chinese, QLocale::China)))
+        << "Qt's translations are installed with qt6-translations-l10n";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
 TEST(Dialogs, TestsAnswerMessageBoxesAndSeeThem)
