@@ -4,6 +4,7 @@
 #include "platform/forms/mousepointer.h"
 #include "platform/forms/twips.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -293,10 +294,19 @@ void Control::setFontBold(bool bold)
     fontChanged();
 }
 
+void checkFocusReachable(const QWidget *target)
+{
+    const QWidget *modal = QApplication::activeModalWidget();
+    if (!target || !modal || modal == target->window() || modal->isAncestorOf(target))
+        return;
+    throw Error(QStringLiteral("Can't move focus to a control in a window that a modal window blocks"));
+}
+
 void Control::setFocus()
 {
     if (!m_widget || !m_enabled || !m_visible)
         throw Error(QStringLiteral("Invalid procedure call: %1 cannot take the focus").arg(m_name));
+    checkFocusReachable(m_widget);
     if (g_focused != this)
         focusArrived();
     ++g_quietFocus;

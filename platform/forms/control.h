@@ -166,4 +166,8 @@ private:
 // The control that has the focus as the handlers know it.
 Control *focusedControl();
 
+// Fails (forms::Error) when target lies in a window that a modal window blocks: the old runtime refused
+// to move the focus there, and the blocked window is neither activated nor raised.
+void checkFocusReachable(const QWidget *target);
+
 } // namespace forms

@@ -4,7 +4,9 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPixmap>
+#include <QScreen>
 #include <QWidget>
 
 namespace forms {
@@ -83,7 +85,7 @@ void Form::setSizeChecked(float width, float height)
 {
     if (m_state != Normal)
         throw Error(QStringLiteral("Can't change the size of a minimized or maximized window"));
-    if (width < kFrameWidthTwips || height < kFrameHeightTwips)
+    if (width < frameWidth() || height < frameHeight())
         throw Error(QStringLiteral("Invalid property value: window size %1 x %2").arg(width).arg(height));
     if (width == this->width() && height == this->height())
         return;
@@ -138,8 +140,8 @@ void Form::widgetResized(const QSize &clientPixels)
     // Our own writes come back as the pixels of the twips written: keep the twips as written.
     if (clientPixels.width() == toPixels(scaleWidth()) && clientPixels.height() == toPixels(scaleHeight()))
         return;
-    setGeometryQuietly(left(), top(), toTwips(clientPixels.width()) + kFrameWidthTwips,
-                       toTwips(clientPixels.height()) + kFrameHeightTwips);
+    setGeometryQuietly(left(), top(), toTwips(clientPixels.width()) + frameWidth(),
+                       toTwips(clientPixels.height()) + frameHeight());
     if (m_shownOnce)
         raise(Resize);
 }
@@ -171,9 +173,31 @@ void Form::setWindowState(int state)
         applyState();
 }
 
+void Form::takeScreenSize()
+{
+    QScreen *screen = widget()->screen() ? widget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    setGeometryQuietly(toTwips(area.x()), toTwips(area.y()), toTwips(area.width()), toTwips(area.height()));
+    widget()->setGeometry(area);
+}
+
+void Form::setBorderless(bool borderless)
+{
+    m_borderless = borderless;
+    widget()->setWindowFlag(Qt::FramelessWindowHint, borderless);
+}
+
 void Form::applyState()
 {
     QWidget *w = widget();
+    if (coversScreen()) {
+        // The screen's geometry first: without a window manager the full-screen request alone moves nothing.
+        takeScreenSize();
+        w->showFullScreen();
+        return;
+    }
     switch (m_state) {
     case Maximized:
         w->showMaximized();
@@ -242,19 +266,23 @@ void Form::show(int mode)
     const bool firstShowing = !m_shownOnce;
     if (mode == Modal)
         w->setWindowModality(Qt::ApplicationModal);
+    const float widthBefore = width(), heightBefore = height();
     if (!w->isVisible()) {
         m_applying = true;
         applyState();
         m_applying = false;
     }
+    // A window that covers the screen takes the screen's size at each showing.
+    if (!firstShowing && (width() != widthBefore || height() != heightBefore))
+        raise(Resize);
     if (firstShowing) {
         m_shownOnce = true;
         // The window may have come up at another size (maximized, or placed by the window manager):
         // take that size, then raise the first resize whether or not it changed.
         const QSize client = w->size();
         if (client.width() != toPixels(scaleWidth()) || client.height() != toPixels(scaleHeight()))
-            setGeometryQuietly(left(), top(), toTwips(client.width()) + kFrameWidthTwips,
-                               toTwips(client.height()) + kFrameHeightTwips);
+            setGeometryQuietly(left(), top(), toTwips(client.width()) + frameWidth(),
+                               toTwips(client.height()) + frameHeight());
         raise(Resize);
     }
     w->raise();

@@ -43,8 +43,11 @@ public:
     void setLeft(float left) override;
     void setTop(float top) override;
     // Client area (ScaleWidth, ScaleHeight).
-    float scaleWidth() const { return width() - kFrameWidthTwips; }
-    float scaleHeight() const { return height() - kFrameHeightTwips; }
+    float scaleWidth() const { return width() - frameWidth(); }
+    float scaleHeight() const { return height() - frameHeight(); }
+    // The nominal frame around the client area; none on a borderless window.
+    float frameWidth() const { return m_borderless ? 0 : kFrameWidthTwips; }
+    float frameHeight() const { return m_borderless ? 0 : kFrameHeightTwips; }
 
     int windowState() const { return m_state; }
     void setWindowState(int state);
@@ -54,6 +57,10 @@ public:
     // MinButton and MaxButton together: a sizable window without them keeps its close button.
     void setMinMaxButtons(bool shown);
     void setIcon(const QImage &icon);
+    // BorderStyle 0 (none): no frame and no title bar. Such a window shown maximized covers the whole screen
+    // (full-screen state), with or without a window manager: its size is the screen's from the showing on.
+    void setBorderless(bool borderless);
+    bool isBorderless() const { return m_borderless; }
 
     // The main window: closing it ends the program (after its unload handler), also while other
     // windows are open.
@@ -94,6 +101,8 @@ private:
     void widgetStateChanged(Qt::WindowStates states);
     void setSizeChecked(float width, float height);
     void applyState();
+    bool coversScreen() const { return m_borderless && m_state == Maximized; }
+    void takeScreenSize();
 
     QString m_caption;
     int m_state = Normal;
@@ -104,6 +113,7 @@ private:
     bool m_fixedBorder = false;
     bool m_applying = false;
     bool m_unloading = false;
+    bool m_borderless = false;
     QEventLoop *m_modalLoop = nullptr;
 };
 

@@ -22,3 +22,4 @@
 #include "platform/forms/timer.h"
 #include "platform/forms/treeview.h"
 #include "platform/forms/twips.h"
+#include "platform/forms/wait.h"

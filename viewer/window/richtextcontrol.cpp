@@ -91,6 +91,7 @@ void RichTextControl::setMousePointer(int pointer)
 
 void RichTextControl::giveFocus()
 {
+    forms::checkFocusReachable(widget());
     m_box->giveFocus();
 }
 
