@@ -144,8 +144,12 @@ void statement::OpenPictureLibrary(OpenVariant variant)
         setBusyLight(false);
         return;
     }
-    if (variant == OpenVariant::OpenButton)
+    if (variant == OpenVariant::OpenButton) {
+        // The slideshows were playing the library just replaced: they end at their next check.
+        Image13_DblClick();
+        Image14_DblClick();
         step([&] { DrawPictureMarks(); });
+    }
     step([&] { Command5.setEnabled(true); });
     setBusyLight(false);
 }

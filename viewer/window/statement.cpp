@@ -2,6 +2,7 @@
 #include "viewer/window/statement.h"
 
 #include "viewer/find/find1.h"
+#include "viewer/view/picmax.h"
 #include "viewer/window/statementdesign.h"
 #include "viewer/window/statementicons.h"
 
@@ -197,6 +198,11 @@ void statement::wireHandlers()
     Command10.Click = [this] { Command10_Click(); };
 
     Command18.Click = [this] { Command18_Click(); };
+
+    // Slideshows and the full-screen window.
+    Image13.Click = [this] { Image13_Click(); };
+    Image14.Click = [this] { Image14_Click(); };
+    Command19.Click = [this] { Command19_Click(); };
 }
 
 void statement::setBusyLight(bool busy)

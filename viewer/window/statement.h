@@ -13,8 +13,10 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class find1;
+class picmax;
 
 // The main window of marvolen: the catalogue tree, the picture view with its navigator, the notes boxes and
 // the tool columns. It is one class; its handlers are defined in the folder of the part of the program that
@@ -233,6 +235,17 @@ public:
     void Slider1_Change();
     void Image13_DblClick();
     void Image14_DblClick();
+
+    // --- Slideshows and the full-screen window (viewer/view/slideshow.cpp, viewer/view/picmax.cpp) ---
+    void Image13_Click();
+    void Image14_Click();
+    void runSlideshow(bool forward);
+    void Command19_Click();
+    // PositionRegister read as a whole number; none when it holds no number.
+    std::optional<qint64> registeredPosition() const;
+    // The full-screen window, made at its first showing and kept.
+    picmax *fullScreenWindow() const { return m_picmax.get(); }
+    std::unique_ptr<picmax> m_picmax;
 
     // --- Language, fonts, help (viewer/window/) ---
     void Combo1_Click();
