@@ -144,6 +144,15 @@ void ComboBox::setListIndex(int index)
     raise(Click);
 }
 
+void ComboBox::restoreListIndex(int index)
+{
+    if (index < -1 || index >= m_items.size())
+        throw Error(QStringLiteral("Invalid property value: ListIndex %1").arg(index));
+    m_listIndex = index;
+    m_text = index >= 0 ? m_items.at(index) : QString();
+    syncWidget();
+}
+
 void ComboBox::pickItem(int index)
 {
     if (index < 0 || index >= m_items.size())

@@ -31,6 +31,9 @@ public:
     QString list(int index) const;
     int listIndex() const { return m_listIndex; }
     void setListIndex(int index);
+    // Selects item index as setListIndex does, without raising Click: for code that puts back what the list
+    // showed before a choice it refused.
+    void restoreListIndex(int index);
 
     Handler Change;
 

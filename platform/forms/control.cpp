@@ -98,6 +98,8 @@ Control::~Control()
 {
     if (g_focused == this)
         g_focused = nullptr;
+    if (Form *form = Form::formOf(m_widget); form && form != this && form->m_focusControl == this)
+        form->m_focusControl = nullptr;
     if (m_widget) {
         // The event filter belongs to the widget; stop it before this object goes.
         m_widget->removeEventFilter(m_filter);
@@ -307,6 +309,32 @@ void Control::setFocus()
     if (!m_widget || !m_enabled || !m_visible)
         throw Error(QStringLiteral("Invalid procedure call: %1 cannot take the focus").arg(m_name));
     checkFocusReachable(m_widget);
+    // Its window becomes the active window first, and only then does the control get the focus.
+    if (Form *form = Form::formOf(m_widget); form && form != this)
+        form->activateNow();
+    if (g_focused != this)
+        focusArrived();
+    ++g_quietFocus;
+    m_widget->setFocus(Qt::OtherFocusReason);
+    --g_quietFocus;
+}
+
+void Control::noteFocus()
+{
+    if (Form *form = Form::formOf(m_widget); form && form != this)
+        form->activateNow();
+    Control *previous = g_focused;
+    g_focused = this;
+    if (Form *form = Form::formOf(m_widget))
+        form->m_focusControl = this;
+    if (previous && previous != this)
+        raise(previous->LostFocus);
+}
+
+void Control::regainFocus()
+{
+    if (!m_widget || !m_enabled || !m_visible)
+        return;
     if (g_focused != this)
         focusArrived();
     ++g_quietFocus;
@@ -323,6 +351,8 @@ void Control::focusArrived()
 {
     Control *previous = g_focused;
     g_focused = this;
+    if (Form *form = Form::formOf(m_widget); form && form != this)
+        form->m_focusControl = this;
     if (previous && previous != this)
         raise(previous->LostFocus);
     raise(GotFocus);

@@ -90,6 +90,10 @@ public:
     // later drain), and the lost-focus handler of the control that had it.
     void setFocus();
     bool hasFocus() const;
+    // The control's widget took the focus in a way of its own that raises its got-focus handler itself (the
+    // rich text box): counts it as the focused control, activates its window and raises the lost-focus
+    // handler of the control that had the focus.
+    void noteFocus();
     // ZOrder: 0 brings the control to the front of its siblings, 1 sends it to the back.
     void zOrder(int position = 0);
     void refresh();
@@ -140,6 +144,8 @@ private:
     friend class Form;
     bool handleEvent(QWidget *source, QEvent *event);
     void focusArrived();
+    // Takes the focus back when its window is activated: got-focus unless it has it already.
+    void regainFocus();
 
     QPointer<QWidget> m_widget;
     QObject *m_filter = nullptr;

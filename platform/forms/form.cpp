@@ -2,14 +2,25 @@
 
 #include "platform/forms/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QPointer>
 #include <QWidget>
 
 namespace forms {
+
+namespace {
+
+Form *g_activeForm = nullptr;
+// Windows that code activated and whose own activation event from the window system has not come yet.
+QList<QPointer<QWidget>> g_codeActivations;
+constexpr qsizetype kMaxCodeActivations = 16;
+
+} // namespace
 
 // The top-level widget of a Form; reports closing, resizing and activation to it.
 class FormWidget : public QWidget
@@ -24,6 +35,7 @@ public:
         setFont(base);
     }
     void detach() { m_form = nullptr; }
+    Form *form() const { return m_form; }
 
 protected:
     void closeEvent(QCloseEvent *event) override
@@ -68,6 +80,44 @@ Form::~Form()
         m_modalLoop->quit();
     if (auto *w = static_cast<FormWidget *>(widget()))
         w->detach();
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
+}
+
+Form *Form::activeForm()
+{
+    return g_activeForm;
+}
+
+Form *Form::formOf(const QWidget *widget)
+{
+    if (!widget)
+        return nullptr;
+    auto *top = dynamic_cast<FormWidget *>(widget->window());
+    return top ? top->form() : nullptr;
+}
+
+void Form::activateNow()
+{
+    if (!m_loaded)
+        return;
+    if (g_activeForm == this && m_active)
+        return;
+    Form *previous = g_activeForm;
+    g_activeForm = this;
+    g_codeActivations.append(widget());
+    if (g_codeActivations.size() > kMaxCodeActivations)
+        g_codeActivations.removeFirst();
+    if (previous && previous != this && previous->m_active) {
+        previous->m_active = false;
+        raise(previous->Deactivate);
+    }
+    if (!m_active) {
+        m_active = true;
+        raise(Activate);
+    }
+    if (m_focusControl && g_activeForm == this)
+        m_focusControl->regainFocus();
 }
 
 QWidget *Form::clientWidget() const
@@ -158,10 +208,22 @@ void Form::widgetStateChanged(Qt::WindowStates states)
 
 void Form::activationChanged(bool active)
 {
-    if (active == m_active || !m_loaded)
+    // A window of ours loses the activation only to another one, whose activation raises the Deactivate;
+    // switching to another program raised nothing.
+    if (!active || !m_loaded)
         return;
-    m_active = active;
-    raise(active ? Activate : Deactivate);
+    // The window system catching up with an activation that code made: it was raised then.
+    const qsizetype made = g_codeActivations.indexOf(widget());
+    if (made >= 0) {
+        g_codeActivations.remove(0, made + 1);
+        return;
+    }
+    if (g_activeForm == this && m_active)
+        return;
+    // The user activated this window: what code activated before no longer stands.
+    g_codeActivations.clear();
+    activateNow();
+    g_codeActivations.clear();
 }
 
 void Form::setWindowState(int state)
@@ -285,13 +347,13 @@ void Form::show(int mode)
                                toTwips(client.height()) + frameHeight());
         raise(Resize);
     }
-    w->raise();
-    w->activateWindow();
-    // Qt delivers activation in a later drain; the old runtime raised it as part of showing.
-    if (!m_active) {
-        m_active = true;
-        raise(Activate);
+    // Raised and activated unless the window system has it active already.
+    if (QApplication::activeWindow() != w) {
+        w->raise();
+        w->activateWindow();
     }
+    // Qt delivers activation in a later drain; the old runtime raised it as part of showing.
+    activateNow();
     if (mode == Modal && w->isVisible()) {
         QEventLoop loop;
         m_modalLoop = &loop;
@@ -305,6 +367,8 @@ void Form::hide()
 {
     widget()->hide();
     m_active = false;
+    if (g_activeForm == this)
+        g_activeForm = nullptr;
     if (m_modalLoop)
         m_modalLoop->quit();
 }

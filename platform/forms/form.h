@@ -81,6 +81,17 @@ public:
 
     void setVisible(bool visible) override;
 
+    // Makes this window the program's active window at once, as showing it or giving one of its controls the
+    // focus did in the old runtime: Deactivate of the window that was active, Activate of this one, and the
+    // got-focus handler of the control of this window that had the focus last. The window system's own
+    // activation and focus events that would repeat them arrive in a later drain and are dropped, so the
+    // handlers run in the same order with and without a window manager. Nothing happens before the load.
+    void activateNow();
+    // The window of the program that is active as the handlers know it.
+    static Form *activeForm();
+    // The window a widget belongs to; nullptr when it is not a Form's.
+    static Form *formOf(const QWidget *widget);
+
     Handler Load;
     Handler Activate;
     Handler Deactivate;
@@ -95,6 +106,7 @@ protected:
 
 private:
     friend class FormWidget;
+    friend class Control;
     bool requestUnload(int mode);
     void widgetResized(const QSize &clientPixels);
     void activationChanged(bool active);
@@ -115,6 +127,8 @@ private:
     bool m_unloading = false;
     bool m_borderless = false;
     QEventLoop *m_modalLoop = nullptr;
+    // The control of this window that had the focus last; it takes it again when the window is activated.
+    Control *m_focusControl = nullptr;
 };
 
 } // namespace forms

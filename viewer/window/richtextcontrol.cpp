@@ -92,6 +92,8 @@ void RichTextControl::setMousePointer(int pointer)
 void RichTextControl::giveFocus()
 {
     forms::checkFocusReachable(widget());
+    // The main window becomes the active window before the box's own got-focus runs.
+    noteFocus();
     m_box->giveFocus();
 }
 
