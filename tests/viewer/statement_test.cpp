@@ -408,7 +408,7 @@ TEST_F(StatementTest, FindButtonShowsTheFindWindowWhichLightsItsLamp)
     w.findWindow()->Check2.setValue(1);
     w.Command18_Click(); // pause path: the window exists, the continuous box goes back to page by page
     EXPECT_EQ(w.findWindow()->Check2.value(), 0);
-    EXPECT_TRUE(w.findWindow()->StopAfterPageFlag);
+    EXPECT_TRUE(w.Command18.fontUnderline());
     w.findWindow()->unload();
     EXPECT_FALSE(w.isFindActive());
 }

@@ -20,8 +20,9 @@ void statement::Command18_Click()
     step([&] { Image14_DblClick(); });
     // The find window selects what it finds in the notes; the selection must stay visible while it has the focus.
     step([&] { RichTextBox1.setHideSelection(false); });
-    if (isFindActive() && m_find) {
-        m_find->StopAfterPageFlag = true;
+    if (isFindActive() && m_find && m_find->isLoaded()) {
+        // A running search stops at the end of its page (the underlined caption shows it).
+        step([&] { Command18.setFontUnderline(true); });
         for (int i = 0; i < kPauseDrainPasses; ++i)
             forms::drainEvents(1);
         step([&] { showFindWindow(); });
@@ -35,5 +36,9 @@ void statement::showFindWindow()
 {
     if (!m_find)
         m_find = std::make_unique<find1>(*this);
+    const bool opening = !m_find->isLoaded();
     m_find->show(forms::Form::Modeless);
+    // A new window opens with the focus in its search text, the first control in its tab order.
+    if (opening && m_find->isLoaded())
+        forms::step([&] { m_find->Text1.setFocus(); });
 }
