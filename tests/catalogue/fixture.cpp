@@ -56,7 +56,7 @@ bool writeLibrary(const QString &path, const QList<PictureRow> &pictureRows, con
     const int pictureTable = writer.addTable(jetwriter::picdataSchema());
     const int nodeTable = writer.addTable(jetwriter::nodedataSchema());
     for (const PictureRow &p : pictureRows) {
-        if (!writer.appendRow(pictureTable, {p.position, p.key, p.picture, p.notes, "say1", "say2", "name"}))
+        if (!writer.appendRow(pictureTable, {p.position, p.key, p.picture, p.notes, "say1", p.description, "name"}))
             return false;
     }
     for (const NodeRow &n : nodes) {

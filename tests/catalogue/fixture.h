@@ -21,6 +21,7 @@ struct PictureRow
     int key = 0;               // picindex
     QByteArray picture;        // picfile
     jetwriter::Value notes;    // richtext; Null by default
+    jetwriter::Value description = QStringLiteral("say2"); // picsay2
 };
 
 struct NodeRow
