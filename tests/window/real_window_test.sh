@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts marvolen under Xvfb in a copy of the sample program folder with a hand-off file naming sample.pmt,
 # answers the library password prompt with xdotool, checks the caption, takes a screenshot that must show
-# the fitted picture, presses the exit button and checks that no temporary file is left behind.
+# the fitted picture, opens the find window, searches, replaces and closes it (a second screenshot),
+# presses the exit button and checks that no temporary file is left behind.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 xvfb_prepare "$1"
@@ -28,6 +29,29 @@ vw=$(( (wtw - 4730 - 290 - 400) / 15 )); vh=$(( (wth - 1750 - 320 - 400) / 15 ))
 colours="$(convert "$shot" -crop "${vw}x${vh}+${vx}+${vy}" +repage -format %k info:)"
 echo "colours in the view area: $colours"
 [ "$colours" -gt 64 ] || fail "the view area shows no picture ($colours colours)"
+
+# The find window: the find button (Frame2's first column, third row) opens it; "mm" is in every page's
+# notes. Find next selects it, the replacement text replaces it, and "结束" closes the window again.
+fx=$(( (wtw - 2285 + 120 + 442) / 15 )); fy=$(( (2880 + 860 + 150) / 15 ))
+xdotool mousemove --window "$main" "$fx" "$fy" click 1
+find="$(waitfor '查找与替换' 20)" || fail "the find window did not appear"
+sleep 1
+xdotool windowactivate --sync "$find" 2>/dev/null || xdotool windowfocus --sync "$find"
+xdotool type --delay 20 --window "$find" "mm"
+sleep 0.3
+findclick() { xdotool mousemove --window "$find" $(( $1 / 15 )) $(( $2 / 15 )) click 1; sleep 0.5; }
+findclick $(( 4920 + 547 )) $(( 120 + 187 ))       # 查找下一个
+findclick $(( 1080 + 1800 )) $(( 600 + 187 ))      # the replacement text
+xdotool key --window "$find" ctrl+a
+xdotool type --delay 20 --window "$find" "MM"
+sleep 0.3
+findclick $(( 4920 + 547 )) $(( 1320 + 187 ))      # 替换
+findclick $(( 4920 + 547 )) $(( 120 + 187 ))       # 查找下一个 again
+findshot="$(dirname "$shot")/marvolen_find_window.png"
+import -window root "$findshot" || fail "no screenshot of the find window"
+findclick $(( 4920 + 547 )) $(( 2040 + 187 ))      # 结束
+sleep 0.5
+[ -z "$(xdotool search --onlyvisible --name '查找与替换' 2>/dev/null)" ] || fail "the find window stayed open"
 
 # The exit button: Frame2 stands at W - 2285 twips, the button at 1050,220 inside it, 885 x 300.
 bx=$(( (wtw - 2285 + 1050 + 442) / 15 )); by=$(( (2880 + 220 + 150) / 15 ))
