@@ -464,10 +464,16 @@ bool Control::handleEvent(QWidget *source, QEvent *event)
         deliverMouse(source, static_cast<QMouseEvent *>(event), m_clickFromMouse);
         return m_route == MouseRoute::Consume;
     case QEvent::FocusIn:
-        if (g_quietFocus > 0)
+        if (g_quietFocus > 0) {
             g_focused = this;
-        else if (g_focused != this)
+        } else if (g_focused != this) {
+            // Focus arriving in a window other than the active one is the window system catching up with
+            // what code did before: it was raised then.
+            Form *form = Form::formOf(m_widget);
+            if (form && form != this && Form::activeForm() && Form::activeForm() != form)
+                return false;
             focusArrived();
+        }
         return false;
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
