@@ -111,6 +111,10 @@ private:
     // The page move both directions make when a page holds nothing further; Again when the search goes on.
     Cycle movePage(bool forward, Box firstBox, int generation);
 
+    // Runs cycles of one direction until one ends the search.
+    void runSearch(Cycle (find1::*cycle)(int generation));
+    bool maySearch(const QString &what) const;
+
     Cycle forwardCycle(int generation);
     void selectHit(Box box, int hit, int length);
     void finishAtEnd(Box box);

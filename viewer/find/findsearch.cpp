@@ -161,6 +161,23 @@ find1::Cycle find1::movePage(bool forward, Box firstBox, int generation)
     return Cycle::Ended;
 }
 
+void find1::runSearch(Cycle (find1::*cycle)(int generation))
+{
+    // One search at a time: a press while one runs (inside its drains) is ignored.
+    if (m_searching)
+        return;
+    SearchRun run(*this);
+    const int generation = m_generation;
+    while (isAlive(generation) && (this->*cycle)(generation) == Cycle::Again) {
+    }
+}
+
+bool find1::maySearch(const QString &what) const
+{
+    // Nothing to look for, or a record, picture or marks still loading: the cycle changes nothing.
+    return !what.isEmpty() && m_main.Label28.backColor() == statement::kLightOut && !m_main.isDataControlHeld();
+}
+
 // --- Forwards ---
 
 void find1::Command1_GotFocus()
@@ -170,20 +187,13 @@ void find1::Command1_GotFocus()
 
 void find1::Command1_Click()
 {
-    if (m_searching)
-        return;
-    SearchRun run(*this);
-    const int generation = m_generation;
-    while (isAlive(generation) && forwardCycle(generation) == Cycle::Again) {
-    }
+    runSearch(&find1::forwardCycle);
 }
 
 find1::Cycle find1::forwardCycle(int generation)
 {
     const QString what = Text1.text();
-    if (what.isEmpty())
-        return Cycle::Ended;
-    if (m_main.Label28.backColor() != statement::kLightOut || m_main.isDataControlHeld())
+    if (!maySearch(what))
         return Cycle::Ended;
 
     // Past the range: the to-page, or the last page when the list cannot be read.
@@ -303,20 +313,13 @@ void find1::Command2_GotFocus()
 
 void find1::Command2_Click()
 {
-    if (m_searching)
-        return;
-    SearchRun run(*this);
-    const int generation = m_generation;
-    while (isAlive(generation) && backwardCycle(generation) == Cycle::Again) {
-    }
+    runSearch(&find1::backwardCycle);
 }
 
 find1::Cycle find1::backwardCycle(int generation)
 {
     const QString what = Text1.text();
-    if (what.isEmpty())
-        return Cycle::Ended;
-    if (m_main.Label28.backColor() != statement::kLightOut || m_main.isDataControlHeld())
+    if (!maySearch(what))
         return Cycle::Ended;
 
     // Before the range: the first page was searched (the previous button refused there), or the page lies
