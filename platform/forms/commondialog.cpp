@@ -4,6 +4,12 @@
 
 namespace forms {
 
+void CommonDialog::cancelled() const
+{
+    if (m_cancelError)
+        throw Cancelled();
+}
+
 void CommonDialog::showOpen()
 {
     OpenFileRequest request;
@@ -14,7 +20,7 @@ void CommonDialog::showOpen()
     request.initialFolder = m_initDir;
     const auto chosen = dialogs().openFile(request);
     if (!chosen)
-        throw Cancelled();
+        return cancelled();
     m_fileName = *chosen;
 }
 
@@ -22,7 +28,7 @@ void CommonDialog::showFont()
 {
     const auto chosen = dialogs().chooseFont(m_font, m_flags);
     if (!chosen)
-        throw Cancelled();
+        return cancelled();
     m_font = *chosen;
 }
 
@@ -30,7 +36,7 @@ void CommonDialog::showColor()
 {
     const auto chosen = dialogs().chooseColor(m_color);
     if (!chosen)
-        throw Cancelled();
+        return cancelled();
     m_color = *chosen;
 }
 

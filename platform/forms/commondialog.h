@@ -5,8 +5,10 @@
 namespace forms {
 
 // The common dialog control: one object serving the open, font and colour dialogs, through
-// forms::dialogs(). Cancel throws forms::Cancelled, a failure the caller sees. Settings stay between
-// showings (the font flags stay set for later dialogs).
+// forms::dialogs(). With CancelError set (as the control is placed on the windows) a cancel throws
+// forms::Cancelled, a failure the caller sees; without it a cancel returns and changes nothing.
+// Settings stay between showings (the font flags stay set for later dialogs). The colour dialog opens
+// on the colour last chosen.
 class CommonDialog
 {
 public:
@@ -22,6 +24,8 @@ public:
     void setInitDir(const QString &folder) { m_initDir = folder; }
     int flags() const { return m_flags; }
     void setFlags(int flags) { m_flags = flags; }
+    bool cancelError() const { return m_cancelError; }
+    void setCancelError(bool cancelError) { m_cancelError = cancelError; }
 
     FontChoice font() const { return m_font; }
     void setFont(const FontChoice &font) { m_font = font; }
@@ -35,12 +39,16 @@ public:
     void showColor();
 
 private:
+    // Throws forms::Cancelled when CancelError is set.
+    void cancelled() const;
+
     QString m_fileName;
     QString m_filter;
     int m_filterIndex = 1;
     QString m_title;
     QString m_initDir;
     int m_flags = 0;
+    bool m_cancelError = true;
     FontChoice m_font;
     OleColor m_color = 0;
 };

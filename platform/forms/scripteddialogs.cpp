@@ -57,9 +57,9 @@ std::optional<FontChoice> ScriptedDialogs::chooseFont(const FontChoice &, int)
     return answer;
 }
 
-std::optional<OleColor> ScriptedDialogs::chooseColor(OleColor)
+std::optional<OleColor> ScriptedDialogs::chooseColor(OleColor initial)
 {
-    ++m_colorRequests;
+    m_colorInitials << initial;
     if (m_colors.empty())
         return std::nullopt;
     const auto answer = m_colors.front();

@@ -28,7 +28,9 @@ public:
     const QList<MessageBoxRequest> &messageBoxes() const { return m_boxes; }
     const QList<OpenFileRequest> &openRequests() const { return m_openRequests; }
     int fontRequests() const { return m_fontRequests; }
-    int colorRequests() const { return m_colorRequests; }
+    int colorRequests() const { return int(m_colorInitials.size()); }
+    // The colour each colour dialog opened on.
+    const QList<OleColor> &colorInitials() const { return m_colorInitials; }
 
     int messageBox(const MessageBoxRequest &request) override;
     std::optional<QString> openFile(const OpenFileRequest &request) override;
@@ -43,7 +45,7 @@ private:
     QList<MessageBoxRequest> m_boxes;
     QList<OpenFileRequest> m_openRequests;
     int m_fontRequests = 0;
-    int m_colorRequests = 0;
+    QList<OleColor> m_colorInitials;
 };
 
 } // namespace forms
