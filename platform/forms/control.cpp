@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 
 namespace forms {
 
@@ -46,6 +47,25 @@ int virtualKey(int qtKey)
     default: return qtKey & 0xFFFF;
     }
 }
+// The palette of a widget of this kind with every colour set on the widget itself. Qt hands a
+// parent's palette colours down to children that did not set them; the old runtime never did, so each
+// control holds all its colours and a container's fore or back colour stays its own.
+QPalette ownPalette(const QWidget *widget)
+{
+    const QPalette natural = QApplication::palette(widget);
+    QPalette own = natural;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            if (role == QPalette::NoRole)
+                continue;
+            const auto g = static_cast<QPalette::ColorGroup>(group);
+            const auto r = static_cast<QPalette::ColorRole>(role);
+            own.setBrush(g, r, natural.brush(g, r));
+        }
+    }
+    return own;
+}
+
 } // namespace
 
 class ControlEventFilter : public QObject
@@ -88,6 +108,7 @@ ParentRef::ParentRef(QWidget *widget)
 Control::Control(QWidget *widget, QWidget *parent)
     : m_widget(widget)
 {
+    widget->setPalette(ownPalette(widget));
     if (parent)
         widget->setParent(parent);
     m_filter = new ControlEventFilter(this, widget);
