@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cmath>
+
 namespace forms {
 
 class PictureWidget : public QWidget
@@ -55,9 +57,14 @@ PictureBox::PictureBox(ParentRef parent)
 void PictureBox::applyGeometry()
 {
     Control::applyGeometry();
-    // A box that has drawings keeps them when it is resized; one without is composed when painted.
-    if (!m_canvas.isNull())
+    // A box that has drawings keeps them when it is resized (with AutoRedraw); one without is composed
+    // when painted.
+    if (m_canvas.isNull() || m_canvas.size() == canvasSize())
+        return;
+    if (m_autoRedraw)
         ensureCanvas();
+    else
+        cls();
 }
 
 QImage PictureBox::composed(const QImage &under) const
@@ -132,13 +139,20 @@ void PictureBox::setBorderStyle(int style)
     widget()->update();
 }
 
+void PictureBox::setFillStyle(int style)
+{
+    if (style < 0 || style > 7)
+        throw Error(QStringLiteral("Invalid property value: FillStyle %1").arg(style));
+    m_fillStyle = style;
+}
+
 void PictureBox::cls()
 {
     m_canvas = QImage();
     widget()->update();
 }
 
-void PictureBox::beginPaint(QPainter &painter, OleColor color, bool fill) const
+void PictureBox::setPen(QPainter &painter, OleColor color, bool fill) const
 {
     painter.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(toQColor(color));
@@ -147,16 +161,46 @@ void PictureBox::beginPaint(QPainter &painter, OleColor color, bool fill) const
     pen.setJoinStyle(Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(fill ? QBrush(toQColor(color)) : Qt::NoBrush);
-    switch (m_drawMode) {
-    case XorPen:
-        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
-        break;
-    case InvertPen:
-        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
-        break;
-    default:
-        break;
+}
+
+void PictureBox::paintFigure(const QRect &bounds, const std::function<void(QPainter &)> &draw, OleColor color,
+                             bool fill)
+{
+    ensureCanvas();
+    if (m_drawMode != XorPen && m_drawMode != InvertPen) {
+        QPainter painter(&m_canvas);
+        setPen(painter, color, fill);
+        draw(painter);
+        painter.end();
+        widget()->update();
+        return;
     }
+    // The exclusive-or and invert pens change each pixel of the figure exactly once, whatever way the
+    // painter covers it (line ends and corners of a figure are reached twice): the figure is first drawn
+    // into a mask, then applied to the pixels the mask holds. A figure drawn twice leaves the image as
+    // it was, and covers the pixels the copy pen would cover.
+    const int margin = m_drawWidth + 2;
+    const QRect area = bounds.normalized().adjusted(-margin, -margin, margin, margin) & m_canvas.rect();
+    if (area.isEmpty())
+        return;
+    QImage mask(area.size(), QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.translate(-area.topLeft());
+    setPen(painter, rgb(255, 255, 255), fill);
+    draw(painter);
+    painter.end();
+    const QRgb xorBits = toQColor(color).rgb() & 0xFFFFFFu;
+    for (int y = 0; y < area.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(m_canvas.scanLine(area.top() + y)) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            if (qAlpha(in[x]) == 0)
+                continue;
+            out[x] = 0xFF000000u | ((m_drawMode == XorPen ? out[x] ^ xorBits : ~out[x]) & 0xFFFFFFu);
+        }
+    }
+    widget()->update();
 }
 
 namespace {
@@ -168,48 +212,52 @@ double px(float twips)
 
 void PictureBox::line(float x1, float y1, float x2, float y2, OleColor color, bool box, bool filled)
 {
-    ensureCanvas();
-    QPainter painter(&m_canvas);
-    beginPaint(painter, color, filled);
     const QPoint a(qRound(px(x1)), qRound(px(y1)));
     const QPoint b(qRound(px(x2)), qRound(px(y2)));
-    if (box) {
-        painter.drawRect(QRect(a, b).normalized());
-    } else if (a == b) {
-        painter.drawPoint(a);
-    } else {
-        painter.drawLine(a, b);
-    }
-    painter.end();
-    widget()->update();
+    paintFigure(QRect(a, b), [&](QPainter &painter) {
+        if (a == b) {
+            painter.drawPoint(a);
+        } else if (box) {
+            // Corner to corner: the outline passes through both points.
+            painter.drawPolygon(QPolygon{a, QPoint(b.x(), a.y()), b, QPoint(a.x(), b.y())});
+        } else {
+            painter.drawLine(a, b);
+        }
+    }, color, filled);
 }
 
 void PictureBox::circle(float x, float y, float radius, OleColor color, float aspect)
 {
-    if (aspect <= 0)
-        throw Error(QStringLiteral("Invalid procedure call: aspect %1").arg(aspect));
-    ensureCanvas();
-    QPainter painter(&m_canvas);
-    beginPaint(painter, color, false);
-    double rx = px(radius);
-    double ry = rx * aspect;
-    if (aspect > 1) {
-        ry = px(radius);
-        rx = ry / aspect;
-    }
-    painter.drawEllipse(QPoint(qRound(px(x)), qRound(px(y))), qRound(rx), qRound(ry));
-    painter.end();
-    widget()->update();
+    if (radius < 0)
+        throw Error(QStringLiteral("Invalid procedure call: radius %1").arg(radius));
+    if (radius == 0)
+        return;
+    const auto semiAxes = ellipseSemiAxes(px(radius), aspect);
+    const QPoint centre(qRound(px(x)), qRound(px(y)));
+    const int rx = qRound(semiAxes.first);
+    const int ry = qRound(semiAxes.second);
+    paintFigure(QRect(centre - QPoint(rx, ry), centre + QPoint(rx, ry)), [&](QPainter &painter) {
+        if (m_fillStyle == 0)
+            painter.setBrush(toQColor(m_fillColor));
+        if (rx == 0 && ry == 0)
+            painter.drawPoint(centre);
+        else
+            painter.drawEllipse(centre, rx, ry);
+    }, color, false);
+}
+
+std::pair<double, double> PictureBox::ellipseSemiAxes(double radius, double aspect)
+{
+    const double a = std::abs(aspect);
+    if (a < 1)
+        return {radius, radius * a};
+    return {radius / a, radius};
 }
 
 void PictureBox::pset(float x, float y, OleColor color)
 {
-    ensureCanvas();
-    QPainter painter(&m_canvas);
-    beginPaint(painter, color, false);
-    painter.drawPoint(QPoint(qRound(px(x)), qRound(px(y))));
-    painter.end();
-    widget()->update();
+    const QPoint at(qRound(px(x)), qRound(px(y)));
+    paintFigure(QRect(at, at), [&](QPainter &painter) { painter.drawPoint(at); }, color, false);
 }
 
 void PictureBox::paintPicture(const QImage &picture, float x, float y, float width, float height)
