@@ -3,7 +3,10 @@
 #include "platform/forms/commondialog.h"
 #include "platform/forms/filefilter.h"
 #include "platform/forms/form.h"
+#include "platform/forms/frame.h"
+#include "platform/forms/imagebox.h"
 #include "platform/forms/label.h"
+#include "platform/forms/picturebox.h"
 #include "platform/forms/rangecontrol.h"
 #include "platform/forms/scripteddialogs.h"
 #include "platform/forms/textbox.h"
@@ -269,6 +272,31 @@ TEST(Dialogs, QtsOwnTextsFollowTheLocale)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 
+TEST_F(ControlsTest, AContainersColoursStayItsOwn)
+{
+    // A pen colour on the viewport or a fore colour on a frame never recolours the controls inside.
+    forms::PictureBox box(form);
+    forms::Label inBox(box);
+    forms::Frame frame(form);
+    forms::Label inFrame(frame);
+    forms::ImageBox imageInFrame(frame);
+    const QColor text = inBox.widget()->palette().color(QPalette::WindowText);
+    const QColor window = inFrame.widget()->palette().color(QPalette::Window);
+    box.setForeColor(forms::rgb(255, 0, 0));
+    frame.setForeColor(forms::rgb(0, 0, 255));
+    frame.setBackColor(forms::rgb(0, 255, 0));
+    form.setForeColor(forms::rgb(255, 0, 255));
+    for (const forms::Control *inside : {static_cast<const forms::Control *>(&inBox), static_cast<const forms::Control *>(&inFrame),
+                                         static_cast<const forms::Control *>(&imageInFrame)}) {
+        for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            EXPECT_EQ(inside->widget()->palette().color(role), text) << role;
+        EXPECT_EQ(inside->widget()->palette().color(QPalette::Window), window);
+    }
+    EXPECT_EQ(box.widget()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    inBox.setForeColor(forms::rgb(0, 128, 0));
+    EXPECT_EQ(inBox.widget()->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+}
+
 TEST(Dialogs, TestsAnswerMessageBoxesAndSeeThem)
 {
     forms::ScriptedDialogs scripted;
@@ -298,6 +326,25 @@ TEST(Dialogs, OpenDialogCancelIsAFailureTheCallerSees)
     EXPECT_EQ(scripted.openRequests().at(0).filterIndex, 3);
     EXPECT_THROW(dialog.showColor(), forms::Cancelled);
     EXPECT_THROW(dialog.showFont(), forms::Cancelled);
+}
+
+TEST(Dialogs, ColourDialogOpensOnTheLastChoiceAndACancelChangesNothing)
+{
+    forms::ScriptedDialogs scripted;
+    forms::CommonDialog dialog;
+    dialog.setColor(forms::rgb(255, 0, 0));
+    scripted.queueColor(forms::rgb(0, 128, 255));
+    dialog.showColor();
+    EXPECT_EQ(dialog.color(), forms::rgb(0, 128, 255));
+
+    EXPECT_THROW(dialog.showColor(), forms::Cancelled) << "CancelError is set on a placed control";
+    EXPECT_EQ(dialog.color(), forms::rgb(0, 128, 255));
+
+    dialog.setCancelError(false);
+    dialog.showColor();
+    EXPECT_EQ(dialog.color(), forms::rgb(0, 128, 255)) << "without CancelError a cancel returns quietly";
+    EXPECT_EQ(scripted.colorInitials(),
+              (QList<forms::OleColor>{forms::rgb(255, 0, 0), forms::rgb(0, 128, 255), forms::rgb(0, 128, 255)}));
 }
 
 TEST(Dialogs, FilterPatternsMatchWithoutRegardToCase)

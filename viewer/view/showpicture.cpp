@@ -68,6 +68,8 @@ void statement::FitPictureLayout(bool firstResizeHook)
     if (viewer::viewAreaWidth(in.viewportWidth) <= 0 || viewer::viewAreaHeight(in.viewportHeight) <= 0)
         return;
     const viewer::FitResult fit = viewer::fitPicture(in);
+    // A fit repaints the viewport: pen strokes on it go.
+    step([&] { Picture1.cls(); });
 
     step([&] {
         Picture3.move(fit.navigatorBox.left, fit.navigatorBox.top, fit.navigatorBox.width, fit.navigatorBox.height);

@@ -101,6 +101,8 @@ void statement::placeFromDesign()
     Label3.setMousePointer(forms::SizeNSPointer);
     Image1.setStretch(true);
     Image2.setStretch(true);
+    // Pen strokes lie on the viewport until it is repainted: a change of its size clears them.
+    Picture1.setAutoRedraw(false);
     Shape1.setBorderColor(forms::rgb(255, 0, 0));
     Shape2.setBorderColor(forms::WindowText);
     Label28.setBackColor(kLightOut);
@@ -188,6 +190,32 @@ void statement::wireHandlers()
     Slider1.Change = [this] { Slider1_Change(); };
     Image13.DblClick = [this] { Image13_DblClick(); };
     Image14.DblClick = [this] { Image14_DblClick(); };
+
+    // Drawing tools.
+    Image7.Click = [this] { Image7_Click(); };
+    Image8.Click = [this] { Image8_Click(); };
+    Image9.Click = [this] { Image9_Click(); };
+    Image10.Click = [this] { Image10_Click(); };
+    Image12.Click = [this] { Image12_Click(); };
+    Image3.Click = [this] { Image3_Click(); };
+    Image4.Click = [this] { Image4_Click(); };
+    Image5.Click = [this] { Image5_Click(); };
+    Image6.Click = [this] { Image6_Click(); };
+    Combo5.Click = [this] { Combo5_Click(); };
+    Combo6.Click = [this] { Combo6_Click(); };
+    Label4.Click = [this] { Label4_Click(); };
+    Label5.Click = [this] { Label5_Click(); };
+    Label6.Click = [this] { Label6_Click(); };
+    Label7.Click = [this] { Label7_Click(); };
+    Label8.Click = [this] { Label8_Click(); };
+    Label9.Click = [this] { Label9_Click(); };
+    Label10.Click = [this] { Label10_Click(); };
+    Label11.Click = [this] { Label11_Click(); };
+    Image11.Click = [this] { Image11_Click(); };
+    Image11.DblClick = [this] { Image11_DblClick(); };
+    Picture1.MouseDown = [this](int b, int s, float x, float y) { Picture1_MouseDown(b, s, x, y); };
+    Picture1.MouseMove = [this](int b, int s, float x, float y) { Picture1_MouseMove(b, s, x, y); };
+    Picture1.MouseUp = [this](int b, int s, float x, float y) { Picture1_MouseUp(b, s, x, y); };
 
     Combo1.Click = [this] { Combo1_Click(); };
     Command22.Click = [this] { Command22_Click(); };

@@ -247,6 +247,37 @@ public:
     picmax *fullScreenWindow() const { return m_picmax.get(); }
     std::unique_ptr<picmax> m_picmax;
 
+    // --- Drawing tools (viewer/view/drawingtools.cpp) ---
+    void Image7_Click();
+    void Image8_Click();
+    void Image9_Click();
+    void Image10_Click();
+    void Image12_Click();
+    void Image3_Click();
+    void Image4_Click();
+    void Image5_Click();
+    void Image6_Click();
+    void Combo5_Click();
+    void Combo6_Click();
+    void Label4_Click();
+    void Label5_Click();
+    void Label6_Click();
+    void Label7_Click();
+    void Label8_Click();
+    void Label9_Click();
+    void Label10_Click();
+    void Label11_Click();
+    void Image11_Click();
+    void Image11_DblClick();
+    void Picture1_MouseDown(int button, int shift, float x, float y);
+    void Picture1_MouseMove(int button, int shift, float x, float y);
+    void Picture1_MouseUp(int button, int shift, float x, float y);
+    // The tool or width whose icon turns flat, the others of its group raised; the swatch that loses its
+    // border, the others and the custom swatch with one.
+    void selectDrawTool(short tool, forms::ImageBox &icon);
+    void selectPenWidth(float width, forms::ImageBox &icon);
+    void pickSwatch(forms::Label &swatch);
+
     // --- Language, fonts, help (viewer/window/) ---
     void Combo1_Click();
     void ApplyLanguage();
