@@ -76,10 +76,14 @@ double pressAlone(statement &w, forms::CommandButton &button, int fromPage)
 // Milliseconds per page of one continuous search over the whole library.
 double searchAll(statement &w, bool forward)
 {
-    w.Data1.move(forward ? 0 : kPictures - 1);
+    // The find window's range starts at the page shown when it opens: open it on the first page, so that
+    // the backward search covers the whole library too.
+    w.Data1.move(0);
     w.ShowCurrentRecord();
     w.Command18_Click();
     find1 &f = *w.findWindow();
+    w.Data1.move(forward ? 0 : kPictures - 1);
+    w.ShowCurrentRecord();
     f.Text1.setText(QStringLiteral("不存在的词"));
     forms::CommandButton &button = forward ? f.Command1 : f.Command2;
     QElapsedTimer t;

@@ -18,6 +18,10 @@ TEST_F(FindTest, OpensWithItsDesignAndTheRangeOfThePageShown)
     EXPECT_FLOAT_EQ(f->scaleWidth(), 6135);
     EXPECT_FLOAT_EQ(f->scaleHeight(), 2505);
     EXPECT_EQ(f->widget()->parentWidget(), nullptr); // no owner: the main window can cover it
+    const Qt::WindowFlags flags = f->widget()->windowFlags(); // a fixed dialog with only its close box
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_EQ(f->widget()->minimumSize(), f->widget()->maximumSize());
     EXPECT_TRUE(f->Text1.hasFocus());
     EXPECT_EQ(f->Text2.text(), QStringLiteral("1234567890"));
     EXPECT_EQ(f->Check1.value(), 0);

@@ -39,7 +39,6 @@ find1::find1(statement &main)
     setWidth(kClientWidth + kFrameWidthTwips);
     setHeight(kClientHeight + kFrameHeightTwips);
     setFixedBorder(true);
-    widget()->setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 
     placeLabel(Label1, "查找内容：", 120, 200, 1095, 255);
     Text1.move(1080, 120, 3735, 375);
