@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPixmap>
 
 namespace forms {
 
@@ -157,30 +158,41 @@ void Control::setTop(float top)
     applyGeometry();
 }
 
+namespace {
+// The old runtime refused a negative size (Qt would clamp it to 0 silently).
+void checkSize(const char *what, float size)
+{
+    if (size < 0)
+        throw Error(QStringLiteral("Invalid property value: %1 %2").arg(QLatin1String(what)).arg(size));
+}
+} // namespace
+
 void Control::setWidth(float width)
 {
-    if (width < 0)
-        throw Error(QStringLiteral("Invalid property value: width %1").arg(width));
+    checkSize("width", width);
     m_width = width;
     applyGeometry();
 }
 
 void Control::setHeight(float height)
 {
-    if (height < 0)
-        throw Error(QStringLiteral("Invalid property value: height %1").arg(height));
+    checkSize("height", height);
     m_height = height;
     applyGeometry();
 }
 
-void Control::move(float left, float top, float width, float height)
+void Control::move(float left, float top, std::optional<float> width, std::optional<float> height)
 {
+    if (width)
+        checkSize("width", *width);
+    if (height)
+        checkSize("height", *height);
     m_left = left;
     m_top = top;
-    if (width >= 0)
-        m_width = width;
-    if (height >= 0)
-        m_height = height;
+    if (width)
+        m_width = *width;
+    if (height)
+        m_height = *height;
     applyGeometry();
 }
 
@@ -233,8 +245,17 @@ void Control::setMousePointer(int pointer)
     QWidget *target = m_mouseWidget ? m_mouseWidget : m_widget.data();
     if (pointer == DefaultPointer)
         target->unsetCursor();
+    else if (pointer == CustomPointer && !m_mouseIcon.isNull())
+        target->setCursor(QCursor(QPixmap::fromImage(m_mouseIcon), m_mouseIcon.width() / 2, m_mouseIcon.height() / 2));
     else
         target->setCursor(cursorShape(pointer));
+}
+
+void Control::setMouseIcon(const QImage &icon)
+{
+    m_mouseIcon = icon;
+    if (m_mousePointer == CustomPointer)
+        setMousePointer(m_mousePointer);
 }
 
 void Control::setBackColor(OleColor color)

@@ -7,8 +7,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <QImage>
+
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QMouseEvent;
 
@@ -63,8 +66,9 @@ public:
     virtual void setTop(float top);
     virtual void setWidth(float width);
     virtual void setHeight(float height);
-    // Move(left, top, width, height); a negative width or height keeps the current one.
-    void move(float left, float top, float width = -1, float height = -1);
+    // Move(left, top, width, height); a size not given keeps the current one. A negative width or height
+    // fails like setWidth()/setHeight(), and the control keeps its place and size.
+    void move(float left, float top, std::optional<float> width = {}, std::optional<float> height = {});
 
     bool isVisible() const { return m_visible; }
     virtual void setVisible(bool visible);
@@ -74,6 +78,9 @@ public:
     void setToolTip(const QString &text);
     int mousePointer() const { return m_mousePointer; }
     void setMousePointer(int pointer);
+    // The picture that the custom pointer (99) shows over the control.
+    QImage mouseIcon() const { return m_mouseIcon; }
+    void setMouseIcon(const QImage &icon);
     // Colours keep the value written (0x8000000F stays 0x8000000F) and paint its meaning.
     OleColor backColor() const { return m_backColor; }
     virtual void setBackColor(OleColor color);
@@ -158,6 +165,7 @@ private:
     bool m_enabled = true;
     QString m_toolTip;
     int m_mousePointer = 0;
+    QImage m_mouseIcon;
     OleColor m_backColor = ButtonFace;
     OleColor m_foreColor = ButtonText;
     bool m_hasBackColor = false;

@@ -2,6 +2,7 @@
 
 #include "platform/forms/twips.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -18,7 +19,7 @@ public:
     void detach() { m_box = nullptr; }
 
 protected:
-    void paintEvent(QPaintEvent *) override
+    void paintEvent(QPaintEvent *event) override
     {
         if (!m_box)
             return;
@@ -26,7 +27,7 @@ protected:
         if (!m_box->m_picture.isNull()) {
             painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
             if (m_box->m_stretch)
-                painter.drawImage(rect(), m_box->m_picture);
+                paintStretched(painter, event->rect());
             else
                 painter.drawImage(0, 0, m_box->m_picture);
         }
@@ -46,6 +47,20 @@ protected:
     }
 
 private:
+    // Only the part of the picture under the exposed rectangle is scaled: a picture zoomed far beyond the
+    // viewport that clips it costs what the visible part costs, and no scaled copy of it is made.
+    void paintStretched(QPainter &painter, const QRect &exposed)
+    {
+        const QImage &picture = m_box->m_picture;
+        const QRect target = exposed & rect();
+        if (target.isEmpty())
+            return;
+        const double sx = double(picture.width()) / width();
+        const double sy = double(picture.height()) / height();
+        const QRectF source(target.x() * sx, target.y() * sy, target.width() * sx, target.height() * sy);
+        painter.drawImage(QRectF(target), picture, source);
+    }
+
     ImageBox *m_box;
 };
 

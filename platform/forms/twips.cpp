@@ -2,6 +2,9 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -35,7 +38,12 @@ void setTwipsPerPixel(float twips)
 
 int toPixels(float twips)
 {
-    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / twipsPerPixel()));
+    // A widget holds positions and sizes up to QWIDGETSIZE_MAX pixels; twips beyond that (a mark as wide as
+    // the largest whole number) are clamped before the conversion, which would otherwise overflow.
+    const double pixels = std::nearbyint(static_cast<double>(twips) / twipsPerPixel());
+    if (std::isnan(pixels))
+        return 0;
+    return static_cast<int>(std::clamp(pixels, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX)));
 }
 
 float toTwips(int pixels)

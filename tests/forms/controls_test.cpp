@@ -6,6 +6,7 @@
 #include "platform/forms/frame.h"
 #include "platform/forms/imagebox.h"
 #include "platform/forms/label.h"
+#include "platform/forms/mousepointer.h"
 #include "platform/forms/picturebox.h"
 #include "platform/forms/rangecontrol.h"
 #include "platform/forms/scripteddialogs.h"
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -74,8 +78,95 @@ TEST_F(ControlsTest, ControlGeometryIsKeptInTwipsAndNegativeSizesFail)
     label.move(2325.4f, 120, 1815, 255);
     EXPECT_FLOAT_EQ(label.left(), 2325.4f);
     EXPECT_EQ(label.widget()->geometry(), QRect(155, 8, 121, 17));
-    EXPECT_THROW(label.setWidth(-1), forms::Error);
-    EXPECT_FLOAT_EQ(label.width(), 1815);
+    // Every way of writing a negative size fails alike and leaves the place and size as they were.
+    const std::function<void()> refused[] = {
+        [&] { label.setWidth(-1); },
+        [&] { label.setHeight(-0.5f); },
+        [&] { label.move(10, 10, -1); },
+        [&] { label.move(10, 10, 100, -1); },
+        [&] { label.move(10, 10, -100, 100); },
+    };
+    for (const auto &write : refused) {
+        EXPECT_THROW(write(), forms::Error);
+        EXPECT_FLOAT_EQ(label.left(), 2325.4f);
+        EXPECT_FLOAT_EQ(label.width(), 1815);
+        EXPECT_FLOAT_EQ(label.height(), 255);
+    }
+    label.move(30, 45);
+    EXPECT_FLOAT_EQ(label.width(), 1815) << "a size not given is kept";
+    label.move(30, 45, 0, 0);
+    EXPECT_EQ(label.widget()->size(), QSize(0, 0));
+    // A mark as wide as the largest whole number is placed, clamped to what a widget holds.
+    label.move(30, 45, 2147483647.0f, 255);
+    EXPECT_EQ(label.widget()->width(), QWIDGETSIZE_MAX);
+}
+
+TEST_F(ControlsTest, UserDragScrollsAndItsEndChangesWhileCodeWritesChange)
+{
+    forms::HScrollBar bar(form);
+    bar.setMin(-50);
+    bar.setMax(50);
+    QList<QString> events;
+    bar.Change = [&] { events << QStringLiteral("Change %1").arg(bar.value()); };
+    bar.Scroll = [&] { events << QStringLiteral("Scroll %1").arg(bar.value()); };
+    auto *qbar = static_cast<QAbstractSlider *>(bar.widget());
+
+    // The user drags the thumb: Scroll at every position, one Change when the thumb is let go.
+    qbar->setSliderDown(true);
+    qbar->setSliderPosition(10);
+    qbar->setSliderPosition(20);
+    // A code write during the drag is the program's: it changes at once.
+    bar.setValue(-5);
+    qbar->setSliderPosition(30);
+    qbar->setSliderDown(false);
+    // A click on the arrow or in the trough is a change of its own.
+    qbar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    bar.setLargeChange(7);
+    qbar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    EXPECT_EQ(events, (QList<QString>{"Scroll 10", "Scroll 20", "Change -5", "Scroll 30", "Change 30", "Change 31",
+                                      "Change 24"}));
+}
+
+TEST_F(ControlsTest, CustomPointerShowsTheMouseIcon)
+{
+    forms::Label label(form);
+    QImage icon(16, 16, QImage::Format_ARGB32_Premultiplied);
+    icon.fill(Qt::red);
+    label.setMousePointer(forms::CustomPointer);
+    EXPECT_EQ(label.widget()->cursor().shape(), Qt::ArrowCursor) << "no icon yet";
+    label.setMouseIcon(icon);
+    EXPECT_EQ(label.widget()->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(label.widget()->cursor().pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
+    label.setMousePointer(forms::ArrowPointer);
+    EXPECT_EQ(label.widget()->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(ControlsTest, StretchedImagePaintsOnlyWhatIsExposed)
+{
+    // Four quadrants of a 20 x 20 picture, stretched ten times.
+    QImage picture(20, 20, QImage::Format_RGB32);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixelColor(x, y, colours[(y / 10) * 2 + x / 10]);
+    forms::ImageBox image(form);
+    image.setStretch(true);
+    image.setPicture(picture);
+    image.move(0, 0, 200 * 15, 200 * 15);
+    QImage shown(200, 200, QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    // Only the lower-right quarter is exposed: it shows the picture's lower-right quadrant, nothing else is
+    // painted.
+    image.widget()->render(&shown, QPoint(100, 100), QRegion(100, 100, 100, 100), QWidget::DrawChildren);
+    EXPECT_EQ(shown.pixelColor(150, 150), QColor(Qt::yellow));
+    EXPECT_EQ(shown.pixelColor(105, 105), QColor(Qt::yellow));
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::black));
+    shown.fill(Qt::black);
+    image.widget()->render(&shown, QPoint(), QRegion(0, 0, 200, 200), QWidget::DrawChildren);
+    EXPECT_EQ(shown.pixelColor(50, 50), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(150, 50), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(50, 150), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(199, 199), QColor(Qt::yellow));
 }
 
 TEST_F(ControlsTest, LabelKeepsSystemColourAndResolvesAmpersands)

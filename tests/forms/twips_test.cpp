@@ -33,6 +33,10 @@ const TwipsCase kTwipsCases[] = {
     {"BelowHalf", 15, 7.4f, 0},
     {"At120Dpi", 12, 12000, 1000},
     {"At120DpiHalf", 12, 18, 2},
+    // Beyond what a widget's position holds: clamped, never an overflowing conversion.
+    {"LargestWholeNumber", 15, 2147483647.0f, 16777215},
+    {"FarBeyond", 15, 3.0e30f, 16777215},
+    {"FarBelow", 15, -3.0e30f, -16777215},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TwipsTest, ::testing::ValuesIn(kTwipsCases),
