@@ -4,6 +4,7 @@
 #include "library/positiontext.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/layoutrules.h"
+#include "viewer/window/splitterrules.h"
 
 #include <gtest/gtest.h>
 
@@ -284,3 +285,43 @@ const PasswordCase kPasswordCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(RootLinks, LibraryPasswordTest, testing::ValuesIn(kPasswordCases),
                          [](const testing::TestParamInfo<PasswordCase> &i) { return std::string(i.param.name); });
+
+struct SplitCase
+{
+    const char *name;
+    int button;
+    float before, after, position;
+    bool followed;
+};
+
+class SplitterRuleTest : public testing::TestWithParam<SplitCase>
+{
+};
+
+// Tree and view beside the vertical bar (thresholds 430 and 1500), the bar pressed at 2000.
+TEST_P(SplitterRuleTest, FollowsOnlyWhatEnlargesAPaneBelowItsThreshold)
+{
+    const SplitCase &c = GetParam();
+    EXPECT_EQ(splitterMoveFollowed(c.button, c.before, kSplitTreeThreshold, c.after, kSplitViewWidthThreshold,
+                                   c.position, 2000),
+              c.followed);
+}
+
+const SplitCase kSplitCases[] = {
+    {"FreeLeft", 1, 430, 1500, 100, true},
+    {"FreeRight", 1, 2000, 6000, 9000, true},
+    {"RightButton", 2, 2000, 6000, 1900, false},
+    {"BothButtons", 3, 2000, 6000, 1900, false},
+    {"NoButton", 0, 2000, 6000, 1900, false},
+    {"TreeBelowMovingLeft", 1, 429, 6000, 1999, false},
+    {"TreeBelowAtPress", 1, 429, 6000, 2000, false},
+    {"TreeBelowPastPress", 1, 429, 6000, 2001, true},
+    {"ViewBelowMovingRight", 1, 2000, 1499, 2001, false},
+    {"ViewBelowPastPress", 1, 2000, 1499, 1999, true},
+    {"TreeAtThresholdViewBelow", 1, 430, 1499, 100, false},
+    {"ViewAtThresholdTreeBelow", 1, 429, 1500, 3000, false},
+    {"BothBelow", 1, 429, 1499, 3000, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Splitter, SplitterRuleTest, testing::ValuesIn(kSplitCases),
+                         [](const testing::TestParamInfo<SplitCase> &info) { return info.param.name; });

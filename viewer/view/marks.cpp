@@ -106,6 +106,7 @@ void statement::DrawPictureMarks()
         Shape3.setVisible(true);
         Shape3.zOrder(0);
     });
+    keepScrollBarsInFront();
     step([&] { Label30.setCaption(first.caption); });
     step([&] { Label30.move(float(firstPlace.left), float(firstPlace.hoverCaptionTop())); });
     step([&] { Label30.setForeColor(Shape3.borderColor()); });

@@ -54,7 +54,7 @@ void statement::ShowPictureBytes(const QByteArray &bytes)
     setBusyLight(false);
 }
 
-void statement::FitPictureLayout(bool firstResizeHook)
+void statement::FitPictureLayout(FitHook hook)
 {
     viewer::FitInput in;
     in.viewportWidth = Picture1.width();
@@ -75,13 +75,15 @@ void statement::FitPictureLayout(bool firstResizeHook)
         Picture3.move(fit.navigatorBox.left, fit.navigatorBox.top, fit.navigatorBox.width, fit.navigatorBox.height);
     });
     step([&] { Image1.move(fit.image.left, fit.image.top, fit.image.width, fit.image.height); });
-    if (firstResizeHook) {
+    if (hook == FitHook::FirstResize) {
         // The window's first layout draws the marks of a library opened at start-up.
         step([&] {
             if (Text13.text().toInt() == 0)
                 DrawPictureMarks();
         });
         step([&] { Text13.setText(QStringLiteral("1")); });
+    } else if (hook == FitHook::SplitterMarks) {
+        DrawPictureMarks();
     }
     View.ImageCentreLeft = Image1.left();
     View.ImageCentreTop = Image1.top();

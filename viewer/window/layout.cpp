@@ -80,7 +80,7 @@ void statement::Form_Resize()
     place(Frame2, g.toolFrame);
     place(Text2, g.description);
 
-    FitPictureLayout(true);
+    FitPictureLayout(FitHook::FirstResize);
 }
 
 void statement::LayoutGuard()

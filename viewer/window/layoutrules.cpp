@@ -15,12 +15,8 @@ constexpr float kNotesCaptionTop = 6960;
 constexpr float kNotesTop = 7200;
 constexpr float kNavigatorPlaceTop = 110;
 constexpr float kNameBarTop = 6940;
-// The notes caption is followed by its two small buttons.
-constexpr float kFontButtonOffset = 450;
-constexpr float kCaptionButtonRaise = 25;
 // The scroll bars: the horizontal one's top and the vertical one's height leave the bars' corner.
 constexpr float kHScrollAboveBottom = 320;
-constexpr float kVScrollShorter = 300;
 // Everything at the bottom ends this far above the window's outer bottom edge.
 constexpr float kBottomMargin = 600;
 // The right-hand column keeps these distances from the window's outer right edge.
@@ -28,8 +24,6 @@ constexpr float kFrameRightMargin = 230;
 constexpr float kSliderRightMargin = 338;
 constexpr float kNavigatorRightMargin = 330;
 constexpr float kViewportToFrameGap = 120;
-// The name bar starts this far right of the view's left edge.
-constexpr float kNameBarIndent = 1000;
 
 // Guard limits.
 constexpr float kTreeMinWidth = 300;

@@ -10,6 +10,13 @@ inline constexpr float kMinimumWindowHeight = 8000;
 // The rule sets run only above these outer sizes (a minimized window is smaller).
 inline constexpr float kHorizontalRulesAboveWidth = 6700;
 inline constexpr float kVerticalRulesAboveHeight = 7900;
+// Relations that the layout and the splitter bars keep: the notes caption's two small buttons start this far
+// right of it and this much higher; the name bar starts this far right of the view's left edge; the
+// vertical scroll bar is this much shorter than the view (the corner button below it).
+inline constexpr float kFontButtonOffset = 450;
+inline constexpr float kCaptionButtonRaise = 25;
+inline constexpr float kNameBarIndent = 1000;
+inline constexpr float kVScrollShorter = 300;
 
 // The controls that the window layout places, in the coordinates of their containers. The design values
 // that the layout reads but never sets are the starting values.

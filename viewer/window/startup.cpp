@@ -7,6 +7,7 @@
 #include "platform/system/programfolder.h"
 #include "platform/system/tempfolder.h"
 #include "viewer/view/fitrules.h"
+#include "viewer/window/layoutrules.h"
 #include "viewer/window/language.h"
 #include "viewer/window/notefonts.h"
 #include "viewer/window/statementdesign.h"
@@ -34,8 +35,6 @@ constexpr float kStartViewportHeight = 5600;
 constexpr float kStartNavigatorWidth = 1800;
 constexpr int kScrollMin = -50;
 constexpr int kScrollMax = 50;
-// The vertical bar is 300 shorter than the viewport, not 320: it leaves room for the corner button only.
-constexpr float kVScrollShortening = 300;
 constexpr forms::OleColor kRed = 255;
 constexpr float kStartPenWidth = 2;
 constexpr short kFreehandTool = 4;
@@ -180,7 +179,7 @@ void statement::Form_Load()
         HScroll1.setLargeChange(
             viewer::pageLargeChange(Picture1.width() - viewer::kVerticalScrollBarTwips, Image1.width()));
     });
-    step([&] { VScroll1.setHeight(Picture1.height() - kVScrollShortening); });
+    step([&] { VScroll1.setHeight(Picture1.height() - viewer::kVScrollShorter); });
     step([&] { VScroll1.setTop(0); });
     step([&] { VScroll1.setMax(kScrollMax); });
     step([&] { VScroll1.setMin(kScrollMin); });

@@ -27,6 +27,7 @@ statement::statement()
     Shapebs[0] = std::make_unique<forms::Shape>(Picture1);
     Labelbs[0] = std::make_unique<forms::Label>(Picture1);
     placeFromDesign();
+    keepScrollBarsInFront();
     bindFields();
     wireHandlers();
 }
@@ -187,7 +188,7 @@ void statement::wireHandlers()
     TreeView1.MouseMove = [this](int b, int s, float x, float y) { TreeView1_MouseMove(b, s, x, y); };
 
     Image1.MouseMove = [this](int b, int s, float x, float y) { Image1_MouseMove(b, s, x, y); };
-    Slider1.Change = [this] { Slider1_Change(); };
+    wireViewHandlers();
     Image13.DblClick = [this] { Image13_DblClick(); };
     Image14.DblClick = [this] { Image14_DblClick(); };
 

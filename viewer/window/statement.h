@@ -220,9 +220,11 @@ public:
     void ShowPictureFile(const QString &path);
     // The same for a picture held in memory (a record's picture read from the library).
     void ShowPictureBytes(const QByteArray &bytes);
-    // The fit of the shown picture into the view and of its thumbnail into the navigator; the window layout
-    // runs it with the first-resize hook.
-    void FitPictureLayout(bool firstResizeHook = false);
+    // The fit of the shown picture into the view and of its thumbnail into the navigator. The window layout
+    // runs it with the first-resize hook, the splitter bars with a redraw of the marks, both right after the
+    // picture is centred.
+    enum class FitHook { None, FirstResize, SplitterMarks };
+    void FitPictureLayout(FitHook hook = FitHook::None);
     void DrawPictureMarks();
     void Image1_MouseMove(int button, int shift, float x, float y);
     void HoverMarkHighlight(float x, float y);
@@ -278,6 +280,37 @@ public:
     void selectPenWidth(float width, forms::ImageBox &icon);
     void pickSwatch(forms::Label &swatch);
 
+    // --- Zoom, scroll bars and navigator (viewer/view/zoom.cpp, viewer/view/navigator.cpp) ---
+    void Slider1_Scroll();
+    void ApplyZoom();
+    void HScroll1_Change();
+    void HScroll1_Scroll();
+    void VScroll1_Change();
+    void VScroll1_Scroll();
+    void Picture3_MouseDown(int button, int shift, float x, float y);
+    void Picture3_MouseMove(int button, int shift, float x, float y);
+    void Picture3_MouseUp(int button, int shift, float x, float y);
+    void Image2_MouseDown(int button, int shift, float x, float y);
+    void Image2_MouseMove(int button, int shift, float x, float y);
+    void Image2_MouseUp(int button, int shift, float x, float y);
+    void Image1_Click();
+    // Gives Image1 the shown picture at full detail: the one place a zoom beyond the fitted size asks for it.
+    void showFullDetailPicture();
+    // Set by a press inside the navigator frame, cleared by every release: only such a drag moves the frame.
+    bool NavigatorFramePressed = false;
+
+    // --- Splitter bars (viewer/window/splitters.cpp) ---
+    double SplitterStartLeft = 0;
+    double SplitterStartTop = 0;
+    void Label2_MouseDown(int button, int shift, float x, float y);
+    void Label2_MouseMove(int button, int shift, float x, float y);
+    void Label2_MouseUp(int button, int shift, float x, float y);
+    void Label3_MouseDown(int button, int shift, float x, float y);
+    void Label3_MouseMove(int button, int shift, float x, float y);
+    void Label3_MouseUp(int button, int shift, float x, float y);
+    // The release's guard: the layout guard, then the test for a view or notes box that reach the edges.
+    void SplitterReleaseGuard();
+
     // --- Language, fonts, help (viewer/window/) ---
     void Combo1_Click();
     void ApplyLanguage();
@@ -308,6 +341,15 @@ public:
 private:
     void placeFromDesign();
     void wireHandlers();
+    void wireViewHandlers(); // zoom, navigator, splitter bars
+    void redockCornerButton();
+    // The viewport's scroll bars and corner button stand in front of the picture, its marks and captions.
+    void keepScrollBarsInFront();
+    void panHorizontally();
+    void panVertically();
+    void navigatorPress(forms::Control &pressed, float x, float y, float offsetX, float offsetY);
+    void navigatorMove(forms::Control &moved, int button, float x, float y, float offsetX, float offsetY);
+    void navigatorRelease(float x, float y, float offsetX, float offsetY);
     void bindFields();
     void fillOptionLists();
     void hideMarkControls();
