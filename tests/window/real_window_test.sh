@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Starts marvolen under Xvfb in a copy of the sample program folder with a hand-off file naming sample.pmt,
 # answers the library password prompt with xdotool, checks the caption, takes a screenshot that must show
-# the fitted picture, opens the find window, searches, replaces and closes it (a second screenshot),
-# presses the exit button and checks that no temporary file is left behind.
+# the fitted picture, zooms in, drags the navigator frame and the vertical splitter bar (a screenshot of
+# each), opens the find window, searches, replaces and closes it (another screenshot), presses the exit
+# button and checks that no temporary file is left behind.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 xvfb_prepare "$1"
 shot="$build/tests/window/marvolen_real_window.png"
 mkdir -p "$(dirname "$shot")"
-rm -f "$shot"
+rm -f "${shot%.png}"*.png
 
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -uo pipefail
 folder="$1"; tmp="$2"; shot="$3"
+shot_zoom="${shot%.png}_zoom.png"; shot_pan="${shot%.png}_navigator.png"; shot_split="${shot%.png}_splitter.png"
 source "$XVFB_LIB"
 xvfb_start_marvolen "$folder" "$tmp"
 xvfb_answer_password
@@ -29,6 +31,44 @@ vw=$(( (wtw - 4730 - 290 - 400) / 15 )); vh=$(( (wth - 1750 - 320 - 400) / 15 ))
 colours="$(convert "$shot" -crop "${vw}x${vh}+${vx}+${vy}" +repage -format %k info:)"
 echo "colours in the view area: $colours"
 [ "$colours" -gt 64 ] || fail "the view area shows no picture ($colours colours)"
+
+# Zoom, navigator and splitter. A click on the picture gives the slider the focus; twenty presses of the
+# right arrow zoom to twice the fitted size.
+crop="${vw}x${vh}+${vx}+${vy}"
+differs() { # file file [geometry] -> number of pixels that differ in the view area (or the given part)
+  convert "$1" -crop "${3:-$crop}" +repage "$tmp/../a.png" && convert "$2" -crop "${3:-$crop}" +repage "$tmp/../b.png" \
+    && compare -metric AE "$tmp/../a.png" "$tmp/../b.png" null: 2>&1 | cut -d' ' -f1
+  rm -f "$tmp/../a.png" "$tmp/../b.png"
+}
+cx=$(( vx - X + vw / 2 )); cy=$(( vy - Y + vh / 2 ))
+xdotool mousemove --window "$main" "$cx" "$cy" click 1
+sleep 0.3
+xdotool key --delay 30 --repeat 20 Right
+sleep 1
+import -window root "$shot_zoom" || fail "no screenshot"
+[ "$(differs "$shot" "$shot_zoom")" -gt 1000 ] || fail "the picture did not zoom"
+
+# The navigator's place (Shape2) ends 330 twips left of the window's right edge, 1825 x 1531 from the top 110;
+# at zoom 2 its red frame is half the box about the centre. Drag it up and to the left.
+nx=$(( (wtw - 330 - 1825 / 2) / 15 )); ny=$(( (110 + 1531 / 2) / 15 ))
+xdotool mousemove --window "$main" "$nx" "$ny" sleep 0.2 mousedown 1 sleep 0.2 \
+  mousemove --window "$main" $(( nx - 10 )) $(( ny - 8 )) sleep 0.2 \
+  mousemove --window "$main" $(( nx - 25 )) $(( ny - 20 )) sleep 0.2 mouseup 1
+sleep 1
+import -window root "$shot_pan" || fail "no screenshot"
+[ "$(differs "$shot_zoom" "$shot_pan")" -gt 1000 ] || fail "dragging the navigator frame did not pan the picture"
+
+# The vertical splitter bar (Label2, 100 twips wide at 2155) dragged 40 pixels to the left: the view widens
+# and the picture is fitted again.
+sx=$(( (2155 + 50) / 15 )); sy=$(( (120 + 3000) / 15 ))
+xdotool mousemove --window "$main" "$sx" "$sy" sleep 0.2 mousedown 1 sleep 0.2 \
+  mousemove --window "$main" $(( sx - 20 )) "$sy" sleep 0.2 \
+  mousemove --window "$main" $(( sx - 40 )) "$sy" sleep 0.2 mouseup 1
+sleep 1
+import -window root "$shot_split" || fail "no screenshot"
+[ "$(differs "$shot_pan" "$shot_split")" -gt 1000 ] || fail "the splitter drag did not refit the picture"
+# The tree's old right edge is now inside the view: the column left of the old bar changed.
+[ "$(differs "$shot_pan" "$shot_split" "40x200+$(( X + sx - 40 ))+$(( Y + sy ))")" -gt 100 ] || fail "the splitter bar did not move"
 
 # The find window: the find button (Frame2's first column, third row) opens it; "mm" is in every page's
 # notes. Find next selects it, the replacement text replaces it, and "结束" closes the window again.

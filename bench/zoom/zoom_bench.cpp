@@ -1,0 +1,162 @@
+// Zooming and panning a 6000 x 6000 picture with 0, 10 and 100 picture marks in the shown main window: the
+// time of one slider step and of one scroll step (handlers and the repaint of the view), beside drawing the
+// visible part of the picture alone at the same zoom. Goals: each step within 2 times the bare drawing, and
+// no full-size copy of the zoomed picture (peak memory below the decoded picture plus 64 MB at zoom 5).
+#include "library/handoff.h"
+#include "platform/forms/scripteddialogs.h"
+#include "platform/system/programfolder.h"
+#include "tools/jetwriter/libraryschema.h"
+#include "tools/makesample/drawings.h"
+#include "viewer/view/fitrules.h"
+#include "viewer/window/statement.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kSide = 6000;
+const int kMarkCounts[] = {0, 10, 100};
+
+QString notesWithMarks(int count)
+{
+    QString text = QStringLiteral("{\\rtf1\\ansi Marks\\par ");
+    for (int i = 0; i < count; ++i) {
+        const int x = 50 + (i % 10) * 590;
+        const int y = 50 + (i / 10) * 590;
+        text += QStringLiteral("%1,%2,%3,%4,M%5\\par ").arg(x).arg(y).arg(x + 400).arg(y + 300).arg(i + 1);
+    }
+    return text + QStringLiteral("}");
+}
+
+bool writeLibrary(const QString &path)
+{
+    jetwriter::WriterOptions options;
+    options.password = QStringLiteral("47385302");
+    jetwriter::JetWriter writer(options);
+    if (!writer.open(path))
+        return false;
+    const int pictures = writer.addTable(jetwriter::picdataSchema());
+    const int nodes = writer.addTable(jetwriter::nodedataSchema());
+    const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), QSize(kSide, kSide), 1,
+                                                           QStringLiteral("zoom"));
+    const QByteArray jpeg = samplegen::encodePicture(image, samplegen::PictureFormat::Jpeg);
+    int position = 1;
+    for (int marks : kMarkCounts) {
+        if (!writer.appendRow(pictures, {position, position * 7, jpeg, notesWithMarks(marks).toLatin1(), "", "",
+                                         QStringLiteral("marks%1").arg(marks)}))
+            return false;
+        ++position;
+    }
+    if (!writer.appendRow(nodes, {"1_", "root", 1, "", "", "1", 7, "7395#8956#959933", jetwriter::Value()}))
+        return false;
+    return writer.finish();
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+long statusKilobytes(const char *key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The visible part of the picture drawn by itself into an image the size of the view area, at the zoom and
+// pan that the window shows.
+double bareDraw(const QImage &picture, const statement &w, QImage &target)
+{
+    QElapsedTimer t;
+    t.start();
+    QPainter p(&target);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF image(forms::toPixels(w.Image1.left()), forms::toPixels(w.Image1.top()),
+                       forms::toPixels(w.Image1.width()), forms::toPixels(w.Image1.height()));
+    const QRectF visible = image & QRectF(target.rect());
+    if (!visible.isEmpty()) {
+        const double sx = picture.width() / image.width();
+        const double sy = picture.height() / image.height();
+        p.drawImage(visible, picture,
+                    QRectF((visible.left() - image.left()) * sx, (visible.top() - image.top()) * sy,
+                           visible.width() * sx, visible.height() * sy));
+    }
+    p.end();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    sys::setProgramFolder(dir.path());
+    forms::ScriptedDialogs dialogs;
+    const QString name = QStringLiteral("zoom.pmt");
+    if (!writeLibrary(dir.filePath(name))) {
+        std::fprintf(stderr, "cannot write the library\n");
+        return 1;
+    }
+    const long baseline = statusKilobytes("VmRSS:");
+    library::writeHandOffFile(dir.path(), name);
+    statement w;
+    w.load();
+    w.show();
+    app.processEvents();
+    const QImage picture = w.shownPicture();
+    const double decodedMb = picture.sizeInBytes() / 1048576.0;
+    std::printf("picture %dx%d, decoded %.0f MB; view area %.0f x %.0f twips\n", picture.width(), picture.height(),
+                decodedMb, viewer::viewAreaWidth(w.Picture1.width()), viewer::viewAreaHeight(w.Picture1.height()));
+    QImage target(forms::toPixels(viewer::viewAreaWidth(w.Picture1.width())),
+                  forms::toPixels(viewer::viewAreaHeight(w.Picture1.height())), QImage::Format_RGB32);
+    QWidget *view = w.Picture1.widget();
+
+    for (int position = 1; position <= int(std::size(kMarkCounts)); ++position) {
+        if (position > 1)
+            w.Command2_Click();
+        QElapsedTimer t;
+        QList<double> sliderSteps, scrollSteps, bareZoom, barePan;
+        // Slider steps from the fitted size to five times and back.
+        for (int n = 21; n <= 100; ++n) {
+            t.restart();
+            w.Slider1.setValue(n);
+            view->repaint();
+            sliderSteps << t.nsecsElapsed() / 1e6;
+            bareZoom << bareDraw(picture, w, target);
+        }
+        // Scroll steps across the whole pan at zoom 5.
+        for (int v = -50; v <= 50; v += 2) {
+            t.restart();
+            w.HScroll1.setValue(v);
+            view->repaint();
+            scrollSteps << t.nsecsElapsed() / 1e6;
+            barePan << bareDraw(picture, w, target);
+        }
+        const long peak = statusKilobytes("VmHWM:");
+        std::printf("%3d marks: slider step %.2f ms (bare draw %.2f ms, ratio %.2f); scroll step %.2f ms (bare draw "
+                    "%.2f ms, ratio %.2f); goal <= 2\n",
+                    w.markCount(), median(sliderSteps), median(bareZoom), median(sliderSteps) / median(bareZoom),
+                    median(scrollSteps), median(barePan), median(scrollSteps) / median(barePan));
+        std::printf("     peak memory %.0f MB (start %.0f MB); goal below decoded + 64 = %.0f MB above the start\n",
+                    peak / 1024.0, baseline / 1024.0, decodedMb + 64);
+        for (int n = 99; n >= 20; --n)
+            w.Slider1.setValue(n);
+    }
+    return 0;
+}
