@@ -3,6 +3,7 @@
 // measurement runs in its own child process, so that its peak resident size is its own.
 // Goals: next at most 1.2 times the bare decode and fit for the small picture; for the big one, faster than a
 // full decode.
+#include "bench/benchlibrary.h"
 #include "bench/childmeasure.h"
 #include "library/handoff.h"
 #include "platform/forms/picture/pictureio.h"
@@ -26,6 +27,7 @@
 namespace {
 
 using bench::inChild;
+using bench::median;
 using bench::Measure;
 
 constexpr int kRuns = 7;
@@ -43,16 +45,12 @@ struct LibrarySpec
 
 bool writeLibrary(const QString &path, const LibrarySpec &spec)
 {
-    jetwriter::WriterOptions options;
-    options.password = QStringLiteral("47385302");
-    jetwriter::JetWriter writer(options);
-    if (!writer.open(path))
+    jetwriter::JetWriter writer(bench::pictureLibraryOptions());
+    int pictures = -1;
+    int nodes = -1;
+    if (!bench::startPictureLibrary(writer, path, &pictures, &nodes))
         return false;
-    const int pictures = writer.addTable(jetwriter::picdataSchema());
-    const int nodes = writer.addTable(jetwriter::nodedataSchema());
-    const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), spec.size, 1,
-                                                           QStringLiteral("bench"));
-    const QByteArray jpeg = samplegen::encodePicture(image, samplegen::PictureFormat::Jpeg);
+    const QByteArray jpeg = bench::drawingJpeg(spec.size, QStringLiteral("bench"));
     for (int i = 1; i <= spec.pictures; ++i) {
         const QByteArray notes = "{\\rtf1\\ansi Marks\\par 10,10,100,80,A\\par 120,40,300,200,B\\par}";
         if (!writer.appendRow(pictures, {i, i * 7, jpeg, notes, "say1", "say2", "name"}))
@@ -76,12 +74,6 @@ bool writeLibrary(const QString &path, const LibrarySpec &spec)
         }
     }
     return writer.finish();
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // Presses next kRuns times from the middle of the library (back to the start when it reaches the end).

@@ -2,11 +2,10 @@
 // time of one slider step and of one scroll step (handlers and the repaint of the view), beside drawing the
 // visible part of the picture alone at the same zoom. Goals: each step within 2 times the bare drawing, and
 // no full-size copy of the zoomed picture (peak memory below the decoded picture plus 64 MB at zoom 5).
+#include "bench/benchlibrary.h"
 #include "library/handoff.h"
 #include "platform/forms/scripteddialogs.h"
 #include "platform/system/programfolder.h"
-#include "tools/jetwriter/libraryschema.h"
-#include "tools/makesample/drawings.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/statement.h"
 
@@ -20,6 +19,8 @@
 #include <cstdio>
 
 namespace {
+
+using bench::median;
 
 constexpr int kSide = 6000;
 const int kMarkCounts[] = {0, 10, 100};
@@ -37,16 +38,12 @@ QString notesWithMarks(int count)
 
 bool writeLibrary(const QString &path)
 {
-    jetwriter::WriterOptions options;
-    options.password = QStringLiteral("47385302");
-    jetwriter::JetWriter writer(options);
-    if (!writer.open(path))
+    jetwriter::JetWriter writer(bench::pictureLibraryOptions());
+    int pictures = -1;
+    int nodes = -1;
+    if (!bench::startPictureLibrary(writer, path, &pictures, &nodes))
         return false;
-    const int pictures = writer.addTable(jetwriter::picdataSchema());
-    const int nodes = writer.addTable(jetwriter::nodedataSchema());
-    const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), QSize(kSide, kSide), 1,
-                                                           QStringLiteral("zoom"));
-    const QByteArray jpeg = samplegen::encodePicture(image, samplegen::PictureFormat::Jpeg);
+    const QByteArray jpeg = bench::drawingJpeg(QSize(kSide, kSide), QStringLiteral("zoom"));
     int position = 1;
     for (int marks : kMarkCounts) {
         if (!writer.appendRow(pictures, {position, position * 7, jpeg, notesWithMarks(marks).toLatin1(), "", "",
@@ -57,12 +54,6 @@ bool writeLibrary(const QString &path)
     if (!writer.appendRow(nodes, {"1_", "root", 1, "", "", "1", 7, "7395#8956#959933", jetwriter::Value()}))
         return false;
     return writer.finish();
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 long statusKilobytes(const char *key)

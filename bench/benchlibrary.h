@@ -1,0 +1,45 @@
+#pragma once
+
+// What the benchmarks that open a picture library share: the writer of a library with the tables picdata and
+// nodedata under the first database password, a drawing as JPEG bytes, and the median of repeated runs.
+#include "tools/jetwriter/libraryschema.h"
+#include "tools/makesample/drawings.h"
+
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include <algorithm>
+
+namespace bench {
+
+// Opens writer on path and adds both tables; false when the file cannot be written.
+inline bool startPictureLibrary(jetwriter::JetWriter &writer, const QString &path, int *pictures, int *nodes)
+{
+    if (!writer.open(path))
+        return false;
+    *pictures = writer.addTable(jetwriter::picdataSchema());
+    *nodes = writer.addTable(jetwriter::nodedataSchema());
+    return *pictures >= 0 && *nodes >= 0;
+}
+
+inline jetwriter::WriterOptions pictureLibraryOptions()
+{
+    jetwriter::WriterOptions options;
+    options.password = QStringLiteral("47385302");
+    return options;
+}
+
+inline QByteArray drawingJpeg(QSize size, const QString &title)
+{
+    return samplegen::encodePicture(samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), size, 1, title),
+                                    samplegen::PictureFormat::Jpeg);
+}
+
+inline double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+} // namespace bench
