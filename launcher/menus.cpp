@@ -55,7 +55,7 @@ void main::LayoutMenus()
             forms::Label &item = menuItemControl(i);
             if (MenuItems[i].Level == QLatin1String("0")) {
                 step([&] { item.setBackStyle(0); });
-                step([&] { item.move(box->left, box->top, -1, box->height); });
+                step([&] { item.move(box->left, box->top, item.width(), box->height); });
                 step([&] { item.setVisible(true); });
             } else {
                 step([&] { item.move(box->left, box->top, box->width, box->height); });
