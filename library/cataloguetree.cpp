@@ -3,20 +3,14 @@
 #include "viewer/window/statement.h"
 
 #include "library/catalogue.h"
+#include "library/fields.h"
 #include "library/opensequence.h"
 #include "platform/jet/tableoperations.h"
 
 using forms::step;
+using namespace library::fields;
 
 namespace {
-
-const QString kNodeKeyField = QStringLiteral("nodekey");
-const QString kNodeTextField = QStringLiteral("nodetext");
-const QString kNodeSortField = QStringLiteral("nodesort");
-const QString kKeyIndexField = QStringLiteral("keyindex");
-const QString kNodeParentField = QStringLiteral("nodeparent");
-const QString kNodeOpenField = QStringLiteral("nodeopen");
-const QString kNodePictureField = QStringLiteral("picindex1");
 
 // Every node shows image 1 of the image list, image 2 while selected.
 constexpr int kNodeImage = 1;

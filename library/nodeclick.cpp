@@ -2,6 +2,7 @@
 // from beside the program or from the copy the library keeps; a linked library goes to a new marvolen.
 #include "viewer/window/statement.h"
 
+#include "library/fields.h"
 #include "library/handoff.h"
 #include "library/nodelink.h"
 #include "library/opensequence.h"
@@ -16,15 +17,10 @@
 #include <QDir>
 
 using forms::step;
+using namespace library::fields;
 
 namespace {
 
-const QString kNodeKeyField = QStringLiteral("nodekey");
-const QString kNodePictureField = QStringLiteral("picindex1");
-const QString kPictureIndexField = QStringLiteral("picindex");
-const QString kPositionField = QStringLiteral("standby1");
-const QString kLinkField = QStringLiteral("link");
-const QString kKeptCopyField = QStringLiteral("afile");
 const QString kProgramFile = QStringLiteral("marvolen.exe");
 
 constexpr int kLeftButton = 1;

@@ -1,5 +1,6 @@
 #include "library/opensequence.h"
 
+#include "library/fields.h"
 #include "library/librarypassword.h"
 #include "library/positiontext.h"
 #include "library/settings.h"
@@ -8,16 +9,13 @@
 
 namespace library {
 
+using namespace library::fields;
+
 namespace {
 
 // One drain between the notes and the picture lets the window paint the notes and take input before the
 // picture is decoded; one pass delivers every event that is waiting.
 constexpr int kDrainAfterNotes = 1;
-
-const QString kLinkField = QStringLiteral("link");
-const QString kPositionField = QStringLiteral("standby1");
-const QString kNotesField = QStringLiteral("richtext");
-const QString kPictureField = QStringLiteral("picfile");
 
 // Record source, refresh, then to the last record and back, which completes the record count.
 void openTable(jet::DataControl &data, const QString &table)

@@ -2,14 +2,13 @@
 // in step with the picture shown.
 #include "viewer/window/statement.h"
 
+#include "library/fields.h"
 #include "viewer/window/statementicons.h"
 
 using forms::step;
+using namespace library::fields;
 
 namespace {
-
-const QString kPositionField = QStringLiteral("standby1");
-const QString kPictureIndexField = QStringLiteral("picindex");
 
 enum class Direction { Previous = -1, Next = 1 };
 

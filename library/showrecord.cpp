@@ -2,18 +2,16 @@
 // which move the data control from interleaving.
 #include "viewer/window/statement.h"
 
+#include "library/fields.h"
 #include "library/positiontext.h"
 #include "platform/jet/tableoperations.h"
 
 #include <QTimer>
 
 using forms::step;
+using namespace library::fields;
 
 namespace {
-
-const QString kNotesField = QStringLiteral("richtext");
-const QString kPictureField = QStringLiteral("picfile");
-const QString kPositionField = QStringLiteral("standby1");
 
 // One drain between the notes and the picture lets the window paint and take input. One pass delivers every
 // event that is waiting; the old program's hundreds of passes waited for its file writes, which are gone.

@@ -2,6 +2,7 @@
 // with its page jump, and the replace button. The searches are in findsearch.cpp.
 #include "viewer/find/find1.h"
 
+#include "library/fields.h"
 #include "viewer/find/findtext.h"
 #include "viewer/find/findwindowicon.h"
 #include "viewer/window/statement.h"
@@ -367,7 +368,7 @@ bool find1::showPage(int page)
     statement::DataControlHold hold(m_main);
     const qint64 standing = data.absolutePosition();
     const qint64 count = data.recordCount();
-    const int positionColumn = data.fieldIndex(QStringLiteral("standby1"));
+    const int positionColumn = data.fieldIndex(library::fields::kPositionField);
     qint64 found = -1;
     {
         jet::DataControl::BoundPause pause(data);

@@ -1,6 +1,7 @@
 // The main window: its controls at their design places, their handlers and the fields bound to them.
 #include "viewer/window/statement.h"
 
+#include "library/fields.h"
 #include "viewer/find/find1.h"
 #include "viewer/view/picmax.h"
 #include "viewer/window/statementdesign.h"
@@ -145,11 +146,11 @@ void statement::placeFromDesign()
 
 void statement::bindFields()
 {
-    Data1.bind(QStringLiteral("standby1"), [this](const QString &text) { Text3.setText(text); });
+    Data1.bind(library::fields::kPositionField, [this](const QString &text) { Text3.setText(text); });
     Data1.bind(QStringLiteral("picsay1"), [this](const QString &text) { Text1.setText(text); });
     Data1.bind(QStringLiteral("picsay2"), [this](const QString &text) { Text2.setText(text); });
     Data1.bind(QStringLiteral("picroad"), [this](const QString &text) { Label3.setCaption(text); });
-    Data1.bind(QStringLiteral("link"), [this](const QString &text) { Label24.setCaption(text); });
+    Data1.bind(library::fields::kLinkField, [this](const QString &text) { Label24.setCaption(text); });
 }
 
 void statement::wireHandlers()
