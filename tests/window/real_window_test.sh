@@ -2,8 +2,9 @@
 # Starts marvolen under Xvfb in a copy of the sample program folder with a hand-off file naming sample.pmt,
 # answers the library password prompt with xdotool, checks the caption, takes a screenshot that must show
 # the fitted picture, zooms in, drags the navigator frame and the vertical splitter bar (a screenshot of
-# each), opens the find window, searches, replaces and closes it (another screenshot), presses the exit
-# button and checks that no temporary file is left behind.
+# each), opens the find window, searches, replaces and closes it, opens the full-screen window and leaves
+# it by its exit icon (a screenshot of each), presses the exit button and checks that no temporary file is
+# left behind.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 xvfb_prepare "$1"
@@ -92,6 +93,25 @@ import -window root "$findshot" || fail "no screenshot of the find window"
 findclick $(( 4920 + 547 )) $(( 2040 + 187 ))      # 结束
 sleep 0.5
 [ -z "$(xdotool search --onlyvisible --name '查找与替换' 2>/dev/null)" ] || fail "the find window stayed open"
+
+# Full screen: the button beside the find button opens picmax over the whole screen (1280 x 1024 here); the
+# 640 x 480 sample fills its width, 960 pixels high from 32. The icon panel (1935 x 855 twips) stands 100
+# twips inside the picture's lower right corner; its exit icon, the last of the first row, at 1560,200.
+fsx=$(( (wtw - 2285 + 1050 + 442) / 15 )); fsy=$(( (2880 + 860 + 150) / 15 ))
+xdotool mousemove --window "$main" "$fsx" "$fsy" click 1
+full="$(waitfor '全屏显示' 20)" || fail "the full-screen window did not appear"
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$full" | sed 's/^/FULL_/')"
+[ "$FULL_WIDTH" -eq 1280 ] && [ "$FULL_HEIGHT" -eq 1024 ] || fail "the full-screen window is ${FULL_WIDTH}x${FULL_HEIGHT}"
+fullshot="$(dirname "$shot")/marvolen_full_screen.png"
+import -window root "$fullshot" || fail "no screenshot of the full-screen window"
+colours="$(convert "$fullshot" -crop 1000x800+140+100 +repage -format %k info:)"
+echo "colours on the full screen: $colours"
+[ "$colours" -gt 64 ] || fail "the full-screen window shows no picture ($colours colours)"
+px=$(( (1280 * 15 - 1935 - 100) / 15 )); py=$(( ((32 + 960) * 15 - 855 - 100) / 15 ))
+xdotool mousemove "$(( px + (1560 + 127) / 15 ))" "$(( py + (200 + 127) / 15 ))" click 1
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name '^全屏显示$' 2>/dev/null)" ] || fail "the exit icon did not leave full screen"
 
 # The exit button: Frame2 stands at W - 2285 twips, the button at 1050,220 inside it, 885 x 300.
 bx=$(( (wtw - 2285 + 1050 + 442) / 15 )); by=$(( (2880 + 220 + 150) / 15 ))
