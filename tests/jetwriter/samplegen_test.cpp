@@ -2,7 +2,10 @@
 // and mdb-reader read them.
 
 #include "tests/jetwriter/oracles.h"
+#include "platform/richtext/plaintext.h"
+#include "tools/makesample/notesrtf.h"
 #include "tools/makesample/samplegen.h"
+#include "tools/makesample/userfilertf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -147,6 +150,27 @@ TEST_F(SampleFolder, HoldsBothLibrariesTheCoverAndTheGuide)
 }
 
 // makeLibrary for other tests: counts, versions, passwords and key kinds as asked.
+// Chinese text whose second code page 936 byte is "\", "{" or "}" (乗 81 5C, 亄 81 7B, 倉 82 7D) or a letter
+// (丂 81 40) reads back whole: both bytes go out as \'hh, never the second one as it stands.
+TEST_F(SampleFolder, RtfWritersEscapeBothBytesOfEveryChineseCharacter)
+{
+    const QString text = QStringLiteral("乗亄倉丂 a\\b{c}\n图1 标注,嘰");
+    const struct {
+        const char *name;
+        QByteArray rtf;
+    } cases[] = {
+        {"notes", notesRtf(text)},
+        {"user file", userFileRtf(text)},
+        {"user file with \\u", userFileRtf(text, true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const richtext::PlainTextResult read = richtext::rtfToPlainText(c.rtf);
+        EXPECT_EQ(read.text.trimmed(), text);
+    }
+    EXPECT_TRUE(cases[0].rtf.contains("\\'81\\'5c\\'81\\'7b\\'82\\'7d\\'81\\'40 a\\\\b\\{c\\}\\par"));
+}
+
 struct LibraryCase
 {
     const char *name;
