@@ -117,9 +117,9 @@ void Label::setBackStyle(int style)
     applyBackground();
 }
 
-void Label::setBackColor(OleColor color)
+void Label::applyColors()
 {
-    Control::setBackColor(color);
+    Control::applyColors();
     applyBackground();
 }
 

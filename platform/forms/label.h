@@ -32,13 +32,14 @@ public:
     // BackStyle: 0 transparent, 1 opaque (the default).
     int backStyle() const { return m_backStyle; }
     void setBackStyle(int style);
-    void setBackColor(OleColor color) override;
 
     // The text as shown (ampersands resolved).
     QString displayText() const;
 
 protected:
     void fontChanged() override;
+    // A transparent label fills no background, whichever colours it is given.
+    void applyColors() override;
 
 private:
     void fitToText();

@@ -88,6 +88,9 @@ TEST_F(LauncherControlsTest, BackStyleTransparentShowsThePanelsPaintedPictureUnd
     forms::Label clear(panel);
     clear.move(150, 150, 600, 300);
     clear.setBackStyle(0);
+    // A transparent label keeps showing what lies under it whatever colours it is given afterwards.
+    clear.setBackColor(0x00FF00);
+    clear.setForeColor(0xFF0000);
     forms::Label opaque(panel);
     opaque.move(1500, 150, 600, 300);
     opaque.setBackColor(0xFF0000); // blue
