@@ -1,5 +1,6 @@
 // kelvado: the launcher built from the user's User_file.rtf.
 #include "launcher/main.h"
+#include "launcher/windowicon.h"
 #include "platform/forms/fonts.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelvado"));
     QImageReader::setAllocationLimit(0);
+    // Every window of the launcher, the about window and message boxes too, shows its icon.
+    QApplication::setWindowIcon(launcher::windowIcon());
 
     auto *window = new launcher::main;
     window->load();

@@ -3,6 +3,7 @@
 // the picture show, with the shell, the dialogs, the clock and the text metrics answered by the test.
 #include "launcher/abouttext.h"
 #include "launcher/main.h"
+#include "launcher/windowicon.h"
 
 #include "library/handoff.h"
 #include "platform/forms/scripteddialogs.h"
@@ -533,6 +534,20 @@ TEST_F(LauncherWindowTest, SplitterDropMovesTheTreeBorderAndThePictureFollows)
     EXPECT_FALSE(w->TreeView1.isVisible());
     EXPECT_FLOAT_EQ(w->Image1.left(), 0);
     EXPECT_EQ(w->SavedTreeWidth, 0);
+}
+
+// The launcher's icon is drawn at the sizes desktops ask for: a tile on a transparent ground, not a blank.
+TEST(LauncherIcon, DrawnAtEachDesktopSize)
+{
+    const QIcon icon = launcher::windowIcon();
+    for (int size : {16, 32, 48, 256}) {
+        SCOPED_TRACE(size);
+        const QImage image = icon.pixmap(size).toImage();
+        ASSERT_EQ(image.size(), QSize(size, size));
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        EXPECT_GT(image.convertToFormat(QImage::Format_Indexed8).colorCount(), 8);
+    }
 }
 
 } // namespace
