@@ -4,9 +4,15 @@
 
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/tableoperations.h"
+#include "library/positiontext.h"
+#include "platform/forms/twips.h"
 #include "platform/system/tempfolder.h"
+#include "viewer/view/picturemarks.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageWriter>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -80,6 +86,93 @@ TEST_F(RecordTest, NullNotesEmptyPictureAndFailedLoadsShowNothingOfThePreviousRe
     EXPECT_FALSE(w->RichTextBox1.text().contains(QStringLiteral("图1")));
     EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 4/ 4"));
     EXPECT_FALSE(w->isBusy());
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
+// A big JPEG is decoded at about its fitted size; the window shows and measures it as the same picture decoded
+// whole (here as PNG), and gives the full detail when asked.
+TEST_F(RecordTest, ABigPictureShowsFittedFromAReducedDecodeAndInFullDetailWhenAsked)
+{
+    const QSize size(2400, 1600);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    QList<PictureRow> rows = pictures(2);
+    rows[0].picture = encoded(image, "jpeg");
+    rows[1].picture = encoded(image, "png");
+    for (PictureRow &row : rows)
+        row.notes = notes(QStringLiteral("Marks\n100,200,1300,900,Span"));
+    openWindow(QStringLiteral("big.pmt"), rows, flatNodes(2));
+    ASSERT_EQ(position(), QStringLiteral("1"));
+
+    struct Shown
+    {
+        QRectF image, thumbnail, frame, mark;
+        QSizeF holder;
+        QString info;
+    };
+    auto shown = [&] {
+        w->DrawPictureMarks();
+        w->Image1_MouseMove(0, 0, w->Image1.width() / 2, w->Image1.height() / 2);
+        const forms::Shape &mark = *w->Shapebs[1];
+        return Shown{QRectF(w->Image1.left(), w->Image1.top(), w->Image1.width(), w->Image1.height()),
+                     QRectF(w->Image2.left(), w->Image2.top(), w->Image2.width(), w->Image2.height()),
+                     QRectF(w->Shape1.left(), w->Shape1.top(), w->Shape1.width(), w->Shape1.height()),
+                     QRectF(mark.left(), mark.top(), mark.width(), mark.height()),
+                     QSizeF(w->Picture2.width(), w->Picture2.height()), w->Label12.caption()};
+    };
+    auto expectSame = [](const Shown &a, const Shown &b) {
+        EXPECT_EQ(a.image, b.image);
+        EXPECT_EQ(a.thumbnail, b.thumbnail);
+        EXPECT_EQ(a.frame, b.frame);
+        EXPECT_EQ(a.mark, b.mark);
+        EXPECT_EQ(a.holder, b.holder);
+    };
+
+    const Shown fitted = shown();
+    EXPECT_EQ(w->shownPictureSize(), size);
+    EXPECT_EQ(w->Text12.text(), library::pictureSizeRegisterText(rows[0].picture.size()));
+    EXPECT_EQ(fitted.info, view::pictureInfoText(2400, 1600, w->Text12.text().trimmed().toLongLong()));
+    EXPECT_EQ(fitted.holder, QSizeF(forms::toTwips(2400), forms::toTwips(1600)));
+    const QImage reduced = w->shownPicture();
+    EXPECT_LT(reduced.width(), size.width());
+    EXPECT_GE(reduced.width(), forms::toPixels(w->Image1.width()));
+    EXPECT_GE(reduced.height(), forms::toPixels(w->Image1.height()));
+    EXPECT_TRUE(w->Picture2.picture().isNull()) << "no full detail held before it is asked for";
+
+    // Full detail: the picture's own pixels, the same picture, in the box that shows it at its own size;
+    // nothing on screen moves.
+    const QImage full = w->fullPicture();
+    ASSERT_EQ(full.size(), size);
+    EXPECT_EQ(w->Picture2.picture().size(), size);
+    EXPECT_EQ(full.pixelColor(600, 800).red() > 200, reduced.pixelColor(reduced.width() / 4, reduced.height() / 2).red() > 200);
+    EXPECT_GT(full.pixelColor(1800, 800).blue(), 200);
+    w->FitPictureLayout();
+    expectSame(shown(), fitted);
+    EXPECT_EQ(w->fullPicture().constBits(), full.constBits()) << "decoded once";
+
+    // The same picture decoded whole shows and measures the same.
+    w->Command2_Click();
+    ASSERT_EQ(position(), QStringLiteral("2"));
+    EXPECT_EQ(w->shownPicture().size(), size);
+    EXPECT_EQ(w->fullPicture().size(), size);
+    const Shown whole = shown();
+    expectSame(whole, fitted);
+    EXPECT_EQ(whole.info, view::pictureInfoText(2400, 1600, w->Text12.text().trimmed().toLongLong()));
+
+    // Back to the JPEG: reduced again, its full detail from the previous visit dropped.
+    w->Command1_Click();
+    ASSERT_EQ(position(), QStringLiteral("1"));
+    EXPECT_EQ(w->shownPicture().size(), reduced.size());
+    EXPECT_TRUE(w->Picture2.picture().isNull());
 }
 
 TEST_F(RecordTest, ARecordShownFromMemoryShowsWhatItsWorkingFilesShowed)

@@ -278,6 +278,57 @@ TEST(PictureEnvironment, QtReadsTheRasterFormatsWeNeed)
         EXPECT_TRUE(formats.contains(needed)) << needed << " plugin missing";
 }
 
+// Decoding for a view: a JPEG larger than the view comes at the smallest power-of-two scale that still covers
+// the picture fitted into it; its own size stays the header's; other formats come whole.
+struct FittedDecode {
+    const char* name;
+    const char* qtFormat;
+    QSize size;
+    QSize fitWithin;
+    QSize decoded;
+};
+
+const FittedDecode kFittedDecodes[] = {
+    {"jpeg_quarter", "jpeg", QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    // A fit of 0.26 needs more than a quarter: the half scale.
+    {"jpeg_half", "jpeg", QSize(1600, 1200), QSize(416, 600), QSize(800, 600)},
+    // Sides that do not divide: the scaled transform rounds up.
+    {"jpeg_eighth_odd", "jpeg", QSize(1601, 1201), QSize(200, 200), QSize(201, 151)},
+    {"jpeg_never_below_eighth", "jpeg", QSize(1600, 800), QSize(40, 40), QSize(200, 100)},
+    {"jpeg_smaller_than_view", "jpeg", QSize(300, 200), QSize(400, 300), QSize(300, 200)},
+    {"jpeg_no_view", "jpeg", QSize(640, 480), QSize(), QSize(640, 480)},
+    {"png_whole", "png", QSize(1600, 1200), QSize(200, 150), QSize(1600, 1200)},
+};
+
+class PictureFittedDecode : public ::testing::TestWithParam<FittedDecode>
+{
+};
+
+TEST_P(PictureFittedDecode, CoversTheFittedPictureAndKeepsItsOwnSize)
+{
+    const FittedDecode& c = GetParam();
+    const QByteArray bytes = encode(twoColourImage(c.size), c.qtFormat);
+    const pictureio::Result result = pictureio::decode(bytes, c.fitWithin);
+    ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+    EXPECT_EQ(result.pixelSize, c.size);
+    ASSERT_EQ(result.image.size(), c.decoded);
+    EXPECT_EQ(result.isReduced(), c.decoded != c.size);
+    expectTwoColours(result.image, 40);
+    // The reduced picture, brought to a common small size, looks as the whole one does.
+    const QImage whole = pictureio::decode(bytes).image;
+    const QSize small(16, 12);
+    const QImage a = result.image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = whole.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x)
+            if (x != small.width() / 2 && x != small.width() / 2 - 1) {  // the edge between the halves blurs
+                EXPECT_PRED3(near, a.pixelColor(x, y), b.pixelColor(x, y), 24) << x << "," << y;
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(View, PictureFittedDecode, ::testing::ValuesIn(kFittedDecodes),
+                         [](const ::testing::TestParamInfo<FittedDecode>& info) { return std::string(info.param.name); });
+
 TEST(PictureLoad, MissingFileIsNotFound)
 {
     QTemporaryDir dir;

@@ -15,7 +15,7 @@ constexpr int kLeftButtonOnly = 1;
 
 view::MarkScale scaleOf(const statement &w)
 {
-    const QImage picture = w.shownPicture();
+    const QSize picture = w.shownPictureSize();
     return view::markScale(w.Image1.width(), w.Image1.height(), picture.width(), picture.height());
 }
 
@@ -127,7 +127,7 @@ void statement::Image1_MouseMove(int button, int, float x, float y)
         // No picture shown (a failed load): nothing to tell about, the label stays hidden.
         if (!shownPicture().isNull() && view::isPictureInfoShown(x, y, Image1.width(), Image1.height())) {
             step([&] {
-                const QImage picture = shownPicture();
+                const QSize picture = shownPictureSize();
                 Label12.setCaption(view::pictureInfoText(picture.width(), picture.height(),
                                                          Text12.text().trimmed().toLongLong()));
                 Label12.move(Image1.left() + Image1.width() - Label12.width(),

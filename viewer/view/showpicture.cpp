@@ -6,6 +6,8 @@
 #include "viewer/view/fitrules.h"
 
 #include <QFile>
+#include <QWidget>
+#include <QtMath>
 
 using forms::step;
 
@@ -14,7 +16,7 @@ void statement::emptyPicture()
     // A picture that fails never leaves the previous record's picture behind: the view, the thumbnail, the
     // measuring box of the marks (Picture5), the box the full-screen window paints from (Picture2) and the
     // size register are emptied together. The fit, the zoom and the navigator frame keep their values.
-    m_picture = QImage();
+    setShownPicture(QImage(), QSize(), QByteArray());
     step([&] { Image1.setPicture(QImage()); });
     step([&] { Image2.setPicture(QImage()); });
     step([&] { Picture5.setPicture(QImage()); });
@@ -34,14 +36,15 @@ void statement::ShowPictureBytes(const QByteArray &bytes)
 {
     setBusyLight(true);
     // One decode serves the picture, the measuring boxes and the thumbnail, where the picture used to be
-    // loaded from the file twice: the result is the same picture.
-    pictureio::Result loaded = pictureio::decode(bytes);
+    // loaded from the file twice. A big picture is decoded at about the size it is shown fitted; its own size
+    // still comes from its header, and the full detail is decoded when something asks for it.
+    pictureio::Result loaded = pictureio::decode(bytes, fittedPixelSize());
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
         setBusyLight(false);
         return;
     }
-    m_picture = std::move(loaded.image);
+    setShownPicture(std::move(loaded.image), loaded.pixelSize, bytes);
     const bool ok = step([&] {
         Image1.setPicture(m_picture);
         Text12.setText(library::pictureSizeRegisterText(bytes.size()));
@@ -60,10 +63,20 @@ void statement::FitPictureLayout(FitHook hook)
     in.viewportWidth = Picture1.width();
     in.viewportHeight = Picture1.height();
     in.navigatorPlace = {Shape2.left(), Shape2.top(), Shape2.width(), Shape2.height()};
-    step([&] { Picture2.setPicture(m_picture); });
-    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size.
-    in.pictureWidth = forms::toTwips(m_picture.width());
-    in.pictureHeight = forms::toTwips(m_picture.height());
+    refreshFittedDetail();
+    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
+    // holds the full detail only once that is decoded, and takes the picture's own size until then.
+    step([&] {
+        if (m_picture.size() == m_pictureSize || !m_fullPicture.isNull()) {
+            Picture2.setPicture(m_fullPicture.isNull() ? m_picture : m_fullPicture);
+        } else {
+            Picture2.setPicture(QImage());
+            Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
+                          forms::toTwips(m_pictureSize.height()));
+        }
+    });
+    in.pictureWidth = forms::toTwips(m_pictureSize.width());
+    in.pictureHeight = forms::toTwips(m_pictureSize.height());
     // A viewport smaller than its scroll bars leaves nothing to fit into: every fit step fails and is skipped.
     if (viewer::viewAreaWidth(in.viewportWidth) <= 0 || viewer::viewAreaHeight(in.viewportHeight) <= 0)
         return;
@@ -103,4 +116,52 @@ void statement::FitPictureLayout(FitHook hook)
     View.FrameStartLeft = Shape1.left();
     View.FrameStartTop = Shape1.top();
     step([&] { Slider1.setValue(viewer::kFittedZoom); });
+}
+
+void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes)
+{
+    m_picture = std::move(picture);
+    m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
+    m_pictureBytes = bytes;
+    m_fullPicture = QImage();
+}
+
+QSize statement::fittedPixelSize() const
+{
+    // The view area in device pixels: a picture decoded to cover it loses nothing when drawn fitted.
+    const qreal ratio = Image1.widget()->devicePixelRatioF();
+    return QSize(qCeil(forms::toPixels(viewer::viewAreaWidth(Picture1.width())) * ratio),
+                 qCeil(forms::toPixels(viewer::viewAreaHeight(Picture1.height())) * ratio));
+}
+
+void statement::refreshFittedDetail()
+{
+    // A view grown since the picture was decoded (a larger window) may need a less reduced decode.
+    if (m_pictureBytes.isEmpty() || !m_fullPicture.isNull() || m_picture.size() == m_pictureSize)
+        return;
+    const int divisor = pictureio::reductionFor(m_pictureSize, fittedPixelSize());
+    if ((m_pictureSize.width() + divisor - 1) / divisor <= m_picture.width())
+        return;
+    pictureio::Result loaded = pictureio::decode(m_pictureBytes, fittedPixelSize());
+    if (!loaded.isOk() || loaded.image.isNull())
+        return;
+    m_picture = std::move(loaded.image);
+    step([&] { Image1.setPicture(m_picture); });
+    step([&] { Picture5.setPicture(m_picture); });
+    step([&] { Image2.setPicture(m_picture); });
+}
+
+QImage statement::fullPicture()
+{
+    if (!m_fullPicture.isNull())
+        return m_fullPicture;
+    if (m_picture.size() == m_pictureSize || m_pictureBytes.isEmpty())
+        return m_picture;
+    pictureio::Result loaded = pictureio::decode(m_pictureBytes);
+    // The picture decoded once already; a full decode that fails now (no memory for it) keeps the fitted one.
+    if (!loaded.isOk() || loaded.image.isNull())
+        return m_picture;
+    m_fullPicture = std::move(loaded.image);
+    step([&] { Picture2.setPicture(m_fullPicture); });
+    return m_fullPicture;
 }

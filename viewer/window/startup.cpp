@@ -138,7 +138,7 @@ void statement::Form_Load()
     step([&] {
         pictureio::Result cover = pictureio::load(coverPath);
         if (cover.isOk()) {
-            m_picture = std::move(cover.image);
+            setShownPicture(std::move(cover.image), cover.pixelSize, QByteArray());
             Image1.setPicture(m_picture);
             Image2.setPicture(m_picture);
         }

@@ -335,8 +335,15 @@ public:
     void setBusyLight(bool busy);
     bool isLibraryOpen() const { return !Data1.databaseName().isEmpty(); }
 
-    // The picture decoded last, which Image1, Picture5, Image2 and Picture2 show.
+    // The picture decoded last, which Image1, Picture5, Image2 and Picture2 show. A big picture is decoded
+    // at about the size it is shown fitted; shownPictureSize is its own size all the same.
     QImage shownPicture() const { return m_picture; }
+
+    // --- Picture detail: fitted pixels kept apart from the picture's own size (viewer/view/showpicture.cpp) ---
+    QSize shownPictureSize() const { return m_pictureSize; }
+    // The shown picture at full detail, for whatever shows it larger than fitted: decoded on the first ask
+    // and kept until the next picture; the shown picture itself when it was decoded whole.
+    QImage fullPicture();
 
 private:
     void placeFromDesign();
@@ -358,5 +365,12 @@ private:
 
     std::unique_ptr<find1> m_find;
     QImage m_picture;
+    // Picture detail: the shown picture's bytes and own size, and its full decode once asked for.
+    void setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes);
+    QSize fittedPixelSize() const;
+    void refreshFittedDetail();
+    QByteArray m_pictureBytes;
+    QSize m_pictureSize;
+    QImage m_fullPicture;
     int m_busyDepth = 0; // operations that lit BusyLight and have not put it out
 };

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace pictureio {
 
 namespace {
@@ -74,7 +76,7 @@ Result decodeMetafile(const QByteArray& bytes, Format format)
     return result;
 }
 
-Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head)
+Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head, QSize fitWithin = {})
 {
     const Format format = detectFormat(head);
     if (format == Format::Unknown)
@@ -82,7 +84,7 @@ Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& 
                        QStringLiteral("the data (%1 bytes, starting %2) is no picture format that can be read")
                            .arg(totalBytes).arg(QString::fromLatin1(head.left(8).toHex(' '))));
     if (isRaster(format))
-        return detail::decodeRaster(device, format, totalBytes);
+        return detail::decodeRaster(device, format, totalBytes, fitWithin);
 
     if (totalBytes > kMaxDecodedBytes)
         return failure(Error::TooLarge, format, QStringLiteral("metafile of %1 bytes is too large").arg(totalBytes));
@@ -137,10 +139,28 @@ QSize probeSize(const QByteArray& bytes)
 
 Result decode(const QByteArray& bytes)
 {
+    return decode(bytes, QSize());
+}
+
+Result decode(const QByteArray& bytes, QSize fitWithin)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes));
+    return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes), fitWithin);
+}
+
+int reductionFor(QSize pictureSize, QSize fitWithin)
+{
+    if (pictureSize.isEmpty() || fitWithin.isEmpty())
+        return 1;
+    // The fitted picture is the picture scaled by the smaller of the two side ratios.
+    const double fit = std::min(double(fitWithin.width()) / pictureSize.width(),
+                                double(fitWithin.height()) / pictureSize.height());
+    int divisor = 1;
+    while (divisor < 8 && fit * divisor * 2 <= 1.0)
+        divisor *= 2;
+    return divisor;
 }
 
 Result load(const QString& path)

@@ -37,9 +37,12 @@ struct Result {
     // The picture's size in pixels. For metafiles this is their physical size at 96 dpi
     // (see probeSize); the image is rendered at exactly this size.
     QSize pixelSize;
+    // The decoded pixels: pixelSize, or smaller when the picture was decoded to fit a view.
     QImage image;
 
     bool isOk() const { return error == Error::None; }
+    // Decoded at less than the picture's own size: the full detail needs a decode of its own.
+    bool isReduced() const { return !image.isNull() && image.size() != pixelSize; }
 };
 
 // Caps on a decoded picture. A header asking for more is refused before anything is
@@ -49,6 +52,15 @@ constexpr qint64 kMaxDecodedBytes = qint64(4) << 30;  // 4 bytes per pixel
 
 Result load(const QString& path);
 Result decode(const QByteArray& bytes);
+// Decodes for a view of fitWithin pixels: a JPEG larger than the view is decoded at the
+// smallest of its scales 1/2, 1/4, 1/8 that still covers the picture fitted into the view,
+// so that drawing it at the fitted size loses nothing. Other formats are decoded whole.
+// pixelSize is the picture's own size either way.
+Result decode(const QByteArray& bytes, QSize fitWithin);
+
+// The divisor (1, 2, 4 or 8) of the reduced decode of a pictureSize picture shown fitted
+// into fitWithin: the largest whose reduced picture is nowhere smaller than the fitted one.
+int reductionFor(QSize pictureSize, QSize fitWithin);
 
 Format detectFormat(const QByteArray& bytes);
 

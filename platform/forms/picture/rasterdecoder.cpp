@@ -100,7 +100,7 @@ QSize rasterHeaderSize(QIODevice* device, Format format)
     return reader.size();
 }
 
-Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes)
+Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin)
 {
     if (format == Format::Bmp) {
         const BmpLayout layout = inspectBmp(device->peek(kBmpHeaderPeekBytes), totalBytes);
@@ -130,6 +130,12 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes)
     }
 
     raiseQtAllocationLimit();
+    // JPEG decodes at 1/2, 1/4 or 1/8 of its size in the transform itself, at a fraction of the work;
+    // the size asked for is the one that scale gives, so the reader does not resample it afterwards.
+    const int divisor = format == Format::Jpeg ? reductionFor(declared, fitWithin) : 1;
+    if (divisor > 1)
+        reader.setScaledSize(QSize((declared.width() + divisor - 1) / divisor,
+                                   (declared.height() + divisor - 1) / divisor));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return failure(Error::InvalidData, format,
@@ -137,7 +143,7 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes)
 
     Result result;
     result.format = format;
-    result.pixelSize = image.size();
+    result.pixelSize = divisor > 1 ? declared : image.size();
     result.image = std::move(image);
     return result;
 }

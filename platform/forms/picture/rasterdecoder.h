@@ -11,7 +11,8 @@ Result failure(Error error, Format format, const QString& message);
 
 // Decodes a raster picture through Qt's image readers after checking the size its
 // header declares. device is positioned at the picture's first byte; totalBytes is its length.
-Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes);
+// A valid fitWithin lets a JPEG be decoded at a reduced scale (see pictureio::decode).
+Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin = {});
 
 // Size from the header through Qt's reader, without decoding the pixels.
 QSize rasterHeaderSize(QIODevice* device, Format format);
