@@ -66,7 +66,7 @@ double openAtStartUp(const QString &folder)
     statement w;
     w.load();
     const double ms = timer.nsecsElapsed() / 1e6;
-    if (w.shownPicture().size() != kFirstPictureSize)
+    if (w.shownPictureSize() != kFirstPictureSize)
         std::fprintf(stderr, "the first picture was not shown\n");
     return ms;
 }

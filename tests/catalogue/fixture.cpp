@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 
 namespace catalogue_test {
 
@@ -30,6 +31,24 @@ QByteArray pngBytes(QRgb colour)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+QImage halvesPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
+    return image;
+}
+
+QByteArray halvesJpeg(QSize size)
+{
+    return samplegen::encodePicture(halvesPicture(size), samplegen::PictureFormat::Jpeg);
+}
+
+QByteArray halvesBmp(QSize size)
+{
+    return samplegen::encodePicture(halvesPicture(size), samplegen::PictureFormat::Bmp);
 }
 
 jetwriter::Value notes(const QString &text)

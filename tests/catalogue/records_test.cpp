@@ -9,10 +9,7 @@
 #include "platform/system/tempfolder.h"
 #include "viewer/view/picturemarks.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageWriter>
-#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -88,26 +85,14 @@ TEST_F(RecordTest, NullNotesEmptyPictureAndFailedLoadsShowNothingOfThePreviousRe
     EXPECT_FALSE(w->isBusy());
 }
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
-}
-
 // A big JPEG is decoded at about its fitted size; the window shows and measures it as the same picture decoded
-// whole (here as PNG), and gives the full detail when asked.
+// whole (here as BMP), and gives the full detail when asked.
 TEST_F(RecordTest, ABigPictureShowsFittedFromAReducedDecodeAndInFullDetailWhenAsked)
 {
     const QSize size(2400, 1600);
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QPainter(&image).fillRect(0, 0, size.width() / 2, size.height(), Qt::red);
     QList<PictureRow> rows = pictures(2);
-    rows[0].picture = encoded(image, "jpeg");
-    rows[1].picture = encoded(image, "png");
+    rows[0].picture = halvesJpeg(size);
+    rows[1].picture = halvesBmp(size);
     for (PictureRow &row : rows)
         row.notes = notes(QStringLiteral("Marks\n100,200,1300,900,Span"));
     openWindow(QStringLiteral("big.pmt"), rows, flatNodes(2));

@@ -122,6 +122,28 @@ TEST_F(FullScreenTest, AnEmptyPictureLeavesTheScreenInTheBackColour)
     });
 }
 
+// A big JPEG shown fitted from a reduced decode is painted on a screen larger than that from its full detail.
+TEST_F(FullScreenTest, AScreenLargerThanTheReducedPictureShowsItsFullDetail)
+{
+    const QSize size(4800, 3200);
+    QList<catalogue_test::PictureRow> rows = pictures(1);
+    rows[0].picture = catalogue_test::halvesJpeg(size);
+    openAt(rows);
+    const QImage reduced = w->shownPicture();
+    ASSERT_LT(reduced.width(), size.width());
+    EXPECT_TRUE(w->Picture2.picture().isNull());
+    inFullScreen([&](picmax &pm) {
+        const QImage shown = pm.Picture1.image();
+        ASSERT_GT(shown.width(), reduced.width()) << "the screen must be larger than the reduced picture";
+        EXPECT_EQ(w->Picture2.picture().size(), size);
+        EXPECT_FLOAT_EQ(pm.Picture1.width() / pm.Picture1.height(), 1.5f);
+        const int y = shown.height() / 2;
+        EXPECT_GT(qRed(shown.pixel(shown.width() / 4, y)), 200);
+        EXPECT_GT(qBlue(shown.pixel(shown.width() * 3 / 4, y)), 200);
+    });
+    EXPECT_EQ(w->shownPicture().cacheKey(), reduced.cacheKey()) << "the view keeps its fitted picture";
+}
+
 struct PlayCase
 {
     const char *name;

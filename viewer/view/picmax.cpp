@@ -1,6 +1,7 @@
 // The full-screen window and the main window's full-screen button that shows it.
 #include "viewer/view/picmax.h"
 
+#include "platform/forms/twips.h"
 #include "platform/system/programfolder.h"
 #include "viewer/view/picmaxicons.h"
 #include "viewer/view/showrules.h"
@@ -8,6 +9,8 @@
 #include "viewer/window/statement.h"
 
 #include <QDir>
+#include <QWidget>
+#include <QtMath>
 
 #include <cmath>
 
@@ -174,16 +177,22 @@ void picmax::fitPicture()
 {
     step([&] { widget()->update(); });
     // The measuring box keeps its last size when a picture fails to show: an empty picture counts as none.
-    const QImage picture = m_main.Picture2.picture();
-    const float pictureWidth = picture.isNull() ? 0 : m_main.Picture2.width();
-    const float pictureHeight = picture.isNull() ? 0 : m_main.Picture2.height();
+    const bool shown = !m_main.shownPicture().isNull();
+    const float pictureWidth = shown ? m_main.Picture2.width() : 0;
+    const float pictureHeight = shown ? m_main.Picture2.height() : 0;
     const FullScreenFit fit =
         fitFullScreen(width(), height(), pictureWidth, pictureHeight, Frame1.width(), Frame1.height());
     step([&] { Picture1.move(fit.picture.left, fit.picture.top, fit.picture.width, fit.picture.height); });
     // The strokes of the screen pen go with the picture they were drawn on.
     step([&] { Picture1.cls(); });
     if (fit.paint)
-        step([&] { Picture1.paintPicture(picture, 0, 0, Picture1.width(), Picture1.height()); });
+        step([&] {
+            // A screen larger than the fitted view shows the picture's full detail.
+            const qreal ratio = Picture1.widget()->devicePixelRatioF();
+            const QImage picture = m_main.pictureFor(QSize(qCeil(forms::toPixels(Picture1.width()) * ratio),
+                                                           qCeil(forms::toPixels(Picture1.height()) * ratio)));
+            Picture1.paintPicture(picture, 0, 0, Picture1.width(), Picture1.height());
+        });
     step([&] { Picture1.refresh(); });
 }
 

@@ -165,3 +165,10 @@ QImage statement::fullPicture()
     step([&] { Picture2.setPicture(m_fullPicture); });
     return m_fullPicture;
 }
+
+QImage statement::pictureFor(QSize shownPixels)
+{
+    if (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())
+        return m_picture;
+    return fullPicture();
+}

@@ -344,6 +344,9 @@ public:
     // The shown picture at full detail, for whatever shows it larger than fitted: decoded on the first ask
     // and kept until the next picture; the shown picture itself when it was decoded whole.
     QImage fullPicture();
+    // The shown picture with detail enough to be drawn over shownPixels device pixels: the fitted decode while
+    // it covers them, the full detail beyond.
+    QImage pictureFor(QSize shownPixels);
 
 private:
     void placeFromDesign();
