@@ -28,16 +28,21 @@ protected:
         ASSERT_TRUE(dir.isValid());
         sys::setProgramFolder(dir.path());
         forms::setExitFunction([](int) {});
-        samplegen::LibraryOptions options;
-        options.pictureCount = 2;
-        options.sizes = {{800, 400}};
-        options.formats = {samplegen::PictureFormat::Bmp};
+        const samplegen::LibraryOptions options = libraryOptions();
         QString error;
         ASSERT_TRUE(samplegen::makeLibrary(dir.filePath("lib.pmt"), options, &error)) << error.toStdString();
         ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
         w = std::make_unique<statement>();
         w->load();
         ASSERT_TRUE(w->isLibraryOpen());
+    }
+    virtual samplegen::LibraryOptions libraryOptions() const
+    {
+        samplegen::LibraryOptions options;
+        options.pictureCount = 2;
+        options.sizes = {{800, 400}};
+        options.formats = {samplegen::PictureFormat::Bmp};
+        return options;
     }
     void TearDown() override
     {
@@ -355,6 +360,97 @@ TEST_F(ZoomTest, HorizontalSplitterMovesTheBoundaryBetweenViewAndNotes)
     w->Label3_MouseMove(1, 0, 10, -500);
     EXPECT_EQ(w->Text1.height(), 950);
     EXPECT_EQ(w->Picture1.height(), 6600);
+}
+
+} // namespace
+
+namespace {
+
+// The first picture a JPEG of 4800 x 2400: fitted into the 400 pixel wide view it is decoded at an eighth,
+// 600 x 300 pixels.
+class ZoomDetailTest : public ZoomTest
+{
+protected:
+    samplegen::LibraryOptions libraryOptions() const override
+    {
+        samplegen::LibraryOptions options = ZoomTest::libraryOptions();
+        options.formats = {samplegen::PictureFormat::Jpeg, samplegen::PictureFormat::Bmp};
+        options.largePicture = 1;
+        options.largeSize = kOwnSize;
+        return options;
+    }
+
+    struct Shown
+    {
+        QSize pictureSize;
+        QString sizeRegister, info;
+        QRectF image, frame;
+    };
+    Shown shown()
+    {
+        w->Image1_MouseMove(0, 0, w->Image1.width() / 2, w->Image1.height() / 2);
+        return {w->shownPictureSize(), w->Text12.text(), w->Label12.caption(),
+                QRectF(w->Image1.left(), w->Image1.top(), w->Image1.width(), w->Image1.height()),
+                QRectF(w->Shape1.left(), w->Shape1.top(), w->Shape1.width(), w->Shape1.height())};
+    }
+    static void expectSameSizes(const Shown &a, const Shown &b)
+    {
+        EXPECT_EQ(a.pictureSize, b.pictureSize);
+        EXPECT_EQ(a.sizeRegister, b.sizeRegister);
+        EXPECT_EQ(a.info, b.info);
+    }
+
+    static constexpr QSize kOwnSize{4800, 2400};
+};
+
+TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameSizes)
+{
+    w->Picture1.setWidth(kViewWidth + 290);
+    w->Picture1.setHeight(kViewHeight + 320);
+    w->FitPictureLayout();
+    w->Slider1.setValue(20);
+    const QImage reduced = w->shownPicture();
+    ASSERT_EQ(reduced.size(), QSize(600, 300));
+    EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
+    EXPECT_TRUE(w->Picture2.picture().isNull()) << "no full detail before a zoom asks for it";
+    const Shown fitted = shown();
+    EXPECT_EQ(fitted.pictureSize, kOwnSize);
+    EXPECT_TRUE(fitted.info.contains(QStringLiteral("4800")));
+
+    // 1.5 times the fit is 600 pixels wide: the fitted decode still covers it.
+    w->Slider1.setValue(30);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
+    expectSameSizes(shown(), fitted);
+
+    // Twice the fit needs more than the fitted decode holds: the full detail, at the zoom's own place.
+    w->Slider1.setValue(40);
+    const QImage full = w->Image1.picture();
+    ASSERT_EQ(full.size(), kOwnSize);
+    EXPECT_EQ(w->Picture2.picture().cacheKey(), full.cacheKey());
+    const Shown zoomed = shown();
+    expectSameSizes(zoomed, fitted);
+    EXPECT_FLOAT_EQ(zoomed.image.width(), 2 * kViewWidth);
+    EXPECT_FLOAT_EQ(zoomed.image.left(), -kViewWidth / 2);
+    EXPECT_NEAR(zoomed.frame.width(), fitted.frame.width() / 2, 0.01);
+    // The same picture: a pixel of the full detail and the fitted decode's pixel over it agree.
+    const QColor a = full.pixelColor(1200, 1200), b = reduced.pixelColor(150, 150);
+    EXPECT_NEAR(a.red(), b.red(), 48);
+    EXPECT_NEAR(a.green(), b.green(), 48);
+    EXPECT_NEAR(a.blue(), b.blue(), 48);
+
+    // Back to the fit: the fitted decode again, the full detail kept for the next zoom.
+    w->Slider1.setValue(20);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
+    const Shown again = shown();
+    expectSameSizes(again, fitted);
+    EXPECT_EQ(again.image, fitted.image);
+    w->Slider1.setValue(60);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), full.cacheKey()) << "decoded once";
+
+    // The next picture is decoded whole and drops the first one's full detail.
+    w->Command2_Click();
+    EXPECT_EQ(w->shownPicture().size(), QSize(800, 400));
+    EXPECT_NE(w->Picture2.picture().cacheKey(), full.cacheKey());
 }
 
 } // namespace

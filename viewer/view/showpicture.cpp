@@ -137,7 +137,7 @@ QSize statement::fittedPixelSize() const
 void statement::refreshFittedDetail()
 {
     // A view grown since the picture was decoded (a larger window) may need a less reduced decode.
-    if (m_pictureBytes.isEmpty() || !m_fullPicture.isNull() || m_picture.size() == m_pictureSize)
+    if (m_pictureBytes.isEmpty() || m_picture.size() == m_pictureSize)
         return;
     const int divisor = pictureio::reductionFor(m_pictureSize, fittedPixelSize());
     if ((m_pictureSize.width() + divisor - 1) / divisor <= m_picture.width())

@@ -6,6 +6,9 @@
 #include "viewer/view/fitrules.h"
 #include "viewer/view/zoomrules.h"
 
+#include <QWidget>
+#include <QtMath>
+
 using forms::step;
 
 void statement::redockCornerButton()
@@ -34,16 +37,20 @@ void statement::Slider1_Scroll()
 
 void statement::showFullDetailPicture()
 {
-    if (Image1.picture().cacheKey() != m_picture.cacheKey())
-        Image1.setPicture(m_picture);
+    // A big picture is decoded at about its fitted size: zoomed in beyond what those pixels cover, the view
+    // shows the full detail, decoded on the first such zoom; back within them it shows the fitted decode.
+    const qreal ratio = Image1.widget()->devicePixelRatioF();
+    const QImage picture = pictureFor(QSize(qCeil(forms::toPixels(Image1.width()) * ratio),
+                                            qCeil(forms::toPixels(Image1.height()) * ratio)));
+    if (Image1.picture().cacheKey() != picture.cacheKey())
+        Image1.setPicture(picture);
 }
 
 void statement::ApplyZoom()
 {
-    if (Slider1.value() > viewer::kFittedZoom)
-        step([&] { showFullDetailPicture(); });
     step([&] { Image1.setWidth(float(Slider1.value() * View.FitImageWidth / viewer::kFittedZoom)); });
     step([&] { Image1.setHeight(float(Slider1.value() * View.FitImageHeight / viewer::kFittedZoom)); });
+    step([&] { showFullDetailPicture(); });
     step([&] { Image1.setTop((viewer::viewAreaHeight(Picture1.height()) - Image1.height()) / 2); });
     step([&] { Image1.setLeft((viewer::viewAreaWidth(Picture1.width()) - Image1.width()) / 2); });
     DrawPictureMarks();

@@ -294,7 +294,8 @@ public:
     void Image2_MouseMove(int button, int shift, float x, float y);
     void Image2_MouseUp(int button, int shift, float x, float y);
     void Image1_Click();
-    // Gives Image1 the shown picture at full detail: the one place a zoom beyond the fitted size asks for it.
+    // Gives Image1 the shown picture with detail enough for its zoomed size: the one place a zoom beyond the
+    // fitted size asks for the full detail.
     void showFullDetailPicture();
     // Set by a press inside the navigator frame, cleared by every release: only such a drag moves the frame.
     bool NavigatorFramePressed = false;
