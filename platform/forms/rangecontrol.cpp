@@ -1,13 +1,101 @@
 #include "platform/forms/rangecontrol.h"
 
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace forms {
 
 namespace {
 constexpr int kMaxChange = 32767;
-}
+
+// A scroll bar that stands over a picture is painted again whenever the picture under it moves (a zoom or
+// pan step), though it looks the same. It draws itself as QScrollBar does, keeps the result as a pixmap and
+// draws that again until something it shows changes: size, range, position, page, state, palette, or the
+// part under the mouse or pressed.
+class CachedScrollBar : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        m_pressed = style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, event->position().toPoint(), this);
+        QScrollBar::mousePressEvent(event);
+        update();
+    }
+
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        m_pressed = QStyle::SC_None;
+        QScrollBar::mouseReleaseEvent(event);
+        update();
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        const QPoint mouse = mapFromGlobal(QCursor::pos());
+        const auto under = [&] {
+            return rect().contains(mouse)
+                       ? style()->hitTestComplexControl(QStyle::CC_ScrollBar, &option, mouse, this)
+                       : QStyle::SC_None;
+        };
+        if (m_pressed != QStyle::SC_None) {
+            option.activeSubControls = m_pressed;
+            if (m_pressed == QStyle::SC_ScrollBarSlider || under() == m_pressed)
+                option.state |= QStyle::State_Sunken;
+        } else if (underMouse()) {
+            option.activeSubControls = under();
+        }
+        const Look look{option.rect.size(),  int(option.state),    int(option.activeSubControls),
+                        option.minimum,      option.maximum,       option.sliderPosition,
+                        option.pageStep,     option.singleStep,    option.upsideDown,
+                        palette().cacheKey(), devicePixelRatioF()};
+        if (m_pixmap.isNull() || look != m_look) {
+            QPixmap pixmap(size() * look.pixelRatio);
+            pixmap.setDevicePixelRatio(look.pixelRatio);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            painter.end();
+            m_pixmap = pixmap;
+            m_look = look;
+        }
+        QPainter(this).drawPixmap(0, 0, m_pixmap);
+    }
+
+private:
+    struct Look
+    {
+        QSize size;
+        int state = 0;
+        int active = 0;
+        int minimum = 0;
+        int maximum = 0;
+        int position = 0;
+        int pageStep = 0;
+        int singleStep = 0;
+        bool upsideDown = false;
+        qint64 palette = 0;
+        qreal pixelRatio = 1;
+        bool operator==(const Look &) const = default;
+    };
+    Look m_look;
+    QPixmap m_pixmap;
+    QStyle::SubControl m_pressed = QStyle::SC_None;
+};
+} // namespace
 
 RangeControl::RangeControl(QAbstractSlider *slider, QWidget *parent)
     : Control(slider, parent)
@@ -134,7 +222,7 @@ void Slider::setTickFrequency(int frequency)
 }
 
 ScrollBar::ScrollBar(ParentRef parent, Qt::Orientation orientation)
-    : RangeControl(new QScrollBar(orientation), parent.widget())
+    : RangeControl(new CachedScrollBar(orientation), parent.widget())
 {
     setMin(0);
     setMax(kMaxChange);

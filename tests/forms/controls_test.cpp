@@ -169,6 +169,40 @@ TEST_F(ControlsTest, StretchedImagePaintsOnlyWhatIsExposed)
     EXPECT_EQ(shown.pixelColor(199, 199), QColor(Qt::yellow));
 }
 
+// A scroll bar keeps its look between repaints: after each change of value, range, page or state it must
+// look exactly as a new scroll bar made with the same settings (a kept look that is never renewed shows the
+// thumb where it was).
+TEST_F(ControlsTest, ScrollBarLooksAsANewOneAfterEveryChange)
+{
+    const auto make = [&](forms::HScrollBar &bar) {
+        bar.move(0, 0, 300 * 15, 17 * 15);
+        bar.setMin(-50);
+        bar.setMax(50);
+    };
+    forms::HScrollBar bar(form);
+    make(bar);
+    const auto same = [&](const char *step, const std::function<void(forms::HScrollBar &)> &change) {
+        change(bar);
+        const QImage kept = bar.widget()->grab().toImage();
+        forms::HScrollBar fresh(form);
+        make(fresh);
+        change(fresh);
+        EXPECT_EQ(kept, fresh.widget()->grab().toImage()) << step;
+    };
+    same("at the start", [](forms::HScrollBar &) {});
+    same("after a value", [](forms::HScrollBar &b) { b.setValue(40); });
+    same("after a page step", [](forms::HScrollBar &b) { b.setValue(40), b.setLargeChange(30); });
+    same("after a range", [](forms::HScrollBar &b) { b.setValue(40), b.setLargeChange(30), b.setMax(100); });
+    same("disabled", [](forms::HScrollBar &b) {
+        b.setValue(40), b.setLargeChange(30), b.setMax(100), b.setEnabled(false);
+    });
+    // And the changes do show: the thumb moved from where it started.
+    forms::HScrollBar start(form);
+    make(start);
+    bar.setEnabled(true);
+    EXPECT_NE(bar.widget()->grab().toImage(), start.widget()->grab().toImage());
+}
+
 TEST_F(ControlsTest, LabelKeepsSystemColourAndResolvesAmpersands)
 {
     forms::Label light(form);
