@@ -67,6 +67,15 @@ long statusKilobytes(const char *key)
     return -1;
 }
 
+// Starts the peak resident size afresh from the present one, so that each picture's zoom and pan have a peak
+// of their own rather than one left from showing the picture before it.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
 // The visible part of the picture drawn by itself into an image the size of the view area, at the zoom and
 // pan that the window shows.
 double bareDraw(const QImage &picture, const statement &w, QImage &target)
@@ -110,7 +119,7 @@ int main(int argc, char **argv)
     w.load();
     w.show();
     app.processEvents();
-    const QImage picture = w.shownPicture();
+    QImage picture = w.shownPicture();
     const double decodedMb = picture.sizeInBytes() / 1048576.0;
     std::printf("picture %dx%d, decoded %.0f MB; view area %.0f x %.0f twips\n", picture.width(), picture.height(),
                 decodedMb, viewer::viewAreaWidth(w.Picture1.width()), viewer::viewAreaHeight(w.Picture1.height()));
@@ -119,8 +128,12 @@ int main(int argc, char **argv)
     QWidget *view = w.Picture1.widget();
 
     for (int position = 1; position <= int(std::size(kMarkCounts)); ++position) {
-        if (position > 1)
+        if (position > 1) {
+            picture = QImage(); // the bench holds no picture of its own beside the one shown
             w.Command2_Click();
+            picture = w.shownPicture();
+        }
+        resetPeak();
         QElapsedTimer t;
         QList<double> sliderSteps, scrollSteps, bareZoom, barePan;
         // Slider steps from the fitted size to five times and back.
@@ -144,7 +157,8 @@ int main(int argc, char **argv)
                     "%.2f ms, ratio %.2f); goal <= 2\n",
                     w.markCount(), median(sliderSteps), median(bareZoom), median(sliderSteps) / median(bareZoom),
                     median(scrollSteps), median(barePan), median(scrollSteps) / median(barePan));
-        std::printf("     peak memory %.0f MB (start %.0f MB); goal below decoded + 64 = %.0f MB above the start\n",
+        std::printf("     peak memory while zooming and panning %.0f MB (start %.0f MB); goal below decoded + 64 = %.0f MB "
+                    "above the start\n",
                     peak / 1024.0, baseline / 1024.0, decodedMb + 64);
         for (int n = 99; n >= 20; --n)
             w.Slider1.setValue(n);
