@@ -76,10 +76,11 @@ void resetPeak()
         f.write("5");
 }
 
-// The visible part of the picture drawn by itself into an image the size of the view area, at the zoom and
-// pan that the window shows.
-double bareDraw(const QImage &picture, const statement &w, QImage &target)
+// The visible part of the picture the view shows (the fitted decode or the full detail) drawn by itself into
+// an image the size of the view area, at the zoom and pan that the window shows.
+double bareDraw(const statement &w, QImage &target)
 {
+    const QImage picture = w.Image1.picture();
     QElapsedTimer t;
     t.start();
     QPainter p(&target);
@@ -119,20 +120,18 @@ int main(int argc, char **argv)
     w.load();
     w.show();
     app.processEvents();
-    QImage picture = w.shownPicture();
-    const double decodedMb = picture.sizeInBytes() / 1048576.0;
-    std::printf("picture %dx%d, decoded %.0f MB; view area %.0f x %.0f twips\n", picture.width(), picture.height(),
+    // The picture at full detail, four bytes a pixel, as the view decodes it once zoomed beyond its fitted decode.
+    const QSize full = w.shownPictureSize();
+    const double decodedMb = double(full.width()) * full.height() * 4 / 1048576.0;
+    std::printf("picture %dx%d, decoded %.0f MB; view area %.0f x %.0f twips\n", full.width(), full.height(),
                 decodedMb, viewer::viewAreaWidth(w.Picture1.width()), viewer::viewAreaHeight(w.Picture1.height()));
     QImage target(forms::toPixels(viewer::viewAreaWidth(w.Picture1.width())),
                   forms::toPixels(viewer::viewAreaHeight(w.Picture1.height())), QImage::Format_RGB32);
     QWidget *view = w.Picture1.widget();
 
     for (int position = 1; position <= int(std::size(kMarkCounts)); ++position) {
-        if (position > 1) {
-            picture = QImage(); // the bench holds no picture of its own beside the one shown
+        if (position > 1)
             w.Command2_Click();
-            picture = w.shownPicture();
-        }
         resetPeak();
         QElapsedTimer t;
         QList<double> sliderSteps, scrollSteps, bareZoom, barePan;
@@ -142,7 +141,7 @@ int main(int argc, char **argv)
             w.Slider1.setValue(n);
             view->repaint();
             sliderSteps << t.nsecsElapsed() / 1e6;
-            bareZoom << bareDraw(picture, w, target);
+            bareZoom << bareDraw(w, target);
         }
         // Scroll steps across the whole pan at zoom 5.
         for (int v = -50; v <= 50; v += 2) {
@@ -150,7 +149,7 @@ int main(int argc, char **argv)
             w.HScroll1.setValue(v);
             view->repaint();
             scrollSteps << t.nsecsElapsed() / 1e6;
-            barePan << bareDraw(picture, w, target);
+            barePan << bareDraw(w, target);
         }
         const long peak = statusKilobytes("VmHWM:");
         std::printf("%3d marks: slider step %.2f ms (bare draw %.2f ms, ratio %.2f); scroll step %.2f ms (bare draw "
