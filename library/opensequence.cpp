@@ -56,8 +56,8 @@ OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPat
     data.closeDatabase();
     attempt(data, libraryPath, config.firstDatabasePassword);
     if (pictureCount(data) == 0) {
+        // The second password is tried on the file the first one opened: the name is opened once.
         data.closeRecordset();
-        data.closeDatabase();
         attempt(data, libraryPath, config.secondDatabasePassword);
     }
     if (pictureCount(data) == 0) {

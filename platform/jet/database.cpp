@@ -15,7 +15,12 @@ Database::Database(std::shared_ptr<DatabaseState> state)
 
 Database::~Database() = default;
 
-std::unique_ptr<Database> Database::open(const QString &path, const QString &password, const OpenOptions &options)
+DatabaseFile::DatabaseFile(std::shared_ptr<DatabaseState> state)
+    : m_state(std::move(state))
+{
+}
+
+std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString &path, const OpenOptions &options)
 {
     // Whether the file may be written is decided once, when it is opened: the one descriptor opened here is
     // the only way to the file, whatever later happens to its name.
@@ -24,13 +29,31 @@ std::unique_ptr<Database> Database::open(const QString &path, const QString &pas
     if (!state->codec.isValid())
         throw Error(ErrorCode::OpenFailed, QStringLiteral("unknown code page %1").arg(QString::fromLatin1(options.codePage)));
     state->channel.setFormat(state->header.format, state->header.databaseKey);
+    return std::shared_ptr<DatabaseFile>(new DatabaseFile(std::move(state)));
+}
 
-    const QString stored = storedPassword(state->header, state->codec);
+QString DatabaseFile::path() const
+{
+    return m_state->channel.path();
+}
+
+std::unique_ptr<Database> Database::open(const QString &path, const QString &password, const OpenOptions &options)
+{
+    return open(DatabaseFile::open(path, options), password);
+}
+
+std::unique_ptr<Database> Database::open(const std::shared_ptr<DatabaseFile> &file, const QString &password)
+{
+    DatabaseState &state = *file->m_state;
+    const QString stored = storedPassword(state.header, state.codec);
     if (!stored.isEmpty() && stored != password)
-        throw Error(ErrorCode::WrongPassword, QStringLiteral("the database password does not match for %1").arg(path));
-
-    state->tables = readCatalog(state->channel, state->codec);
-    return std::unique_ptr<Database>(new Database(std::move(state)));
+        throw Error(ErrorCode::WrongPassword, QStringLiteral("the database password does not match for %1").arg(file->path()));
+    // The catalogue is read with the first password that matches; a later one finds it read.
+    if (!state.catalogRead) {
+        state.tables = readCatalog(state.channel, state.codec);
+        state.catalogRead = true;
+    }
+    return std::unique_ptr<Database>(new Database(file->m_state));
 }
 
 QString Database::path() const

@@ -22,6 +22,22 @@ struct OpenOptions
     std::shared_ptr<const FileAccess> fileAccess;
 };
 
+// A database file opened once, by name, before its password is tried: passwords that do not match can be
+// followed by others on the same descriptor, whatever happens to the name meanwhile.
+class DatabaseFile
+{
+public:
+    // Throws Error (FileNotFound, OpenFailed, NotAJetFile, UnsupportedVersion, Corrupt).
+    static std::shared_ptr<DatabaseFile> open(const QString &path, const OpenOptions &options = {});
+
+    QString path() const;
+
+private:
+    friend class Database;
+    explicit DatabaseFile(std::shared_ptr<DatabaseState> state);
+    std::shared_ptr<DatabaseState> m_state;
+};
+
 // An open Jet3 or Jet4 database file. Opening checks the database password:
 // a file without one opens with any password, a file with one only with
 // exactly that password. The file is opened for reading; the one write goes
@@ -32,6 +48,8 @@ public:
     // Throws Error (FileNotFound, OpenFailed, NotAJetFile, UnsupportedVersion,
     // WrongPassword, Corrupt).
     static std::unique_ptr<Database> open(const QString &path, const QString &password, const OpenOptions &options = {});
+    // The same on a file opened before; throws WrongPassword and Corrupt.
+    static std::unique_ptr<Database> open(const std::shared_ptr<DatabaseFile> &file, const QString &password);
     ~Database();
 
     QString path() const;

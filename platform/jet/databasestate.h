@@ -31,6 +31,7 @@ struct DatabaseState
     Header header;
     TextCodec codec;
     std::vector<CatalogEntry> tables;
+    bool catalogRead = false;
 };
 
 } // namespace jet

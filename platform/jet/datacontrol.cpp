@@ -41,11 +41,20 @@ bool DataControl::refresh()
     m_table.reset();
     m_position = -1;
     try {
-        if (m_database && (m_openedName != m_databaseName || m_openedConnect != m_connect))
+        // Another name is another file; another connect string alone tries its password on the file opened,
+        // never on what the name stands for by now.
+        if (m_openedName != m_databaseName) {
             m_database.reset();
-        if (!m_database) {
-            m_database = Database::open(m_databaseName, passwordFromConnect(m_connect), m_options);
+            m_file.reset();
+        } else if (m_openedConnect != m_connect) {
+            m_database.reset();
+        }
+        if (!m_file) {
+            m_file = DatabaseFile::open(m_databaseName, m_options);
             m_openedName = m_databaseName;
+        }
+        if (!m_database) {
+            m_database = Database::open(m_file, passwordFromConnect(m_connect));
             m_openedConnect = m_connect;
         }
         m_table = m_database->openTable(m_recordSource);
@@ -56,6 +65,7 @@ bool DataControl::refresh()
     } catch (const std::exception &error) {
         m_table.reset();
         m_database.reset();
+        m_file.reset();
         notifyBound();
         return fail(QString::fromLocal8Bit(error.what()));
     }
@@ -74,6 +84,7 @@ void DataControl::closeDatabase()
 {
     closeRecordset();
     m_database.reset();
+    m_file.reset();
 }
 
 bool DataControl::moveTo(qint64 position)

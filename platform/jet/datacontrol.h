@@ -48,7 +48,10 @@ public:
     static QString passwordFromConnect(const QString &connect);
 
     // Opens the database (again, if its name or connect string changed) and
-    // the record source, and stands on the first record.
+    // the record source, and stands on the first record. The file is opened
+    // by name once: a changed connect string alone tries its password on the
+    // same descriptor (after a wrong password too); closeDatabase() and a
+    // changed name close it.
     bool refresh();
     void closeRecordset();
     void closeDatabase();
@@ -126,6 +129,8 @@ private:
     QString m_openedName;
     QString m_openedConnect;
 
+    // The file named, opened once; it stays open across a change of the connect string alone.
+    std::shared_ptr<DatabaseFile> m_file;
     std::unique_ptr<Database> m_database;
     std::unique_ptr<Table> m_table;
     qint64 m_position = -1;

@@ -82,8 +82,17 @@ TEST_F(JetControl, WrongPasswordFailsAndLeavesNoRecordset)
     EXPECT_EQ(m_control.recordCount(), 0);
     EXPECT_FALSE(m_control.moveLast());
 
+    // The next password is tried on the file the name stood for when it was opened: a file put at the name
+    // meanwhile is not opened.
+    ASSERT_TRUE(QFile::rename(m_path, m_dir.filePath(QStringLiteral("moved.pmt"))));
+    jettest::writeFile(m_path, QByteArray(8192, 'x'));
     m_control.setConnect(QStringLiteral(";pwd=47385302"));
-    EXPECT_TRUE(m_control.refresh());
+    EXPECT_TRUE(m_control.refresh()) << m_control.errorString().toStdString();
+    EXPECT_EQ(m_control.fieldValue(QStringLiteral("picroad")).toString(), QStringLiteral("图1"));
+
+    // Closed, the name is opened anew.
+    m_control.closeDatabase();
+    EXPECT_FALSE(m_control.refresh());
 }
 
 TEST_F(JetControl, MovesAndCountsLikeDao)

@@ -2,10 +2,13 @@
 // first record's notes and picture written out and shown.
 #include "library/opensequence.h"
 #include "platform/jet/datacontrol.h"
+#include "platform/jet/fileaccess.h"
 #include "tools/jetwriter/jetwriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -156,6 +159,38 @@ TEST(OpenSequence, NotALibraryAndAnEmptyPictureTableAreUnreadable)
         EXPECT_EQ(host.calls, QStringList{QStringLiteral("unreadable")});
         EXPECT_TRUE(data.databaseName().isEmpty()) << "an unreadable file must not count as an open library";
     }
+}
+
+// Counts the opens of a library file: each open asks once whether the file may be written.
+class CountingAccess : public jet::FileAccess
+{
+public:
+    bool canWrite(const QString &) const override
+    {
+        ++opens;
+        return false;
+    }
+    mutable int opens = 0;
+};
+
+TEST(OpenSequence, BothDatabasePasswordsAreTriedOnOneOpenOfTheFile)
+{
+    QTemporaryDir dir;
+    LibrarySpec spec;
+    spec.databasePassword = QStringLiteral("83574730");
+    spec.pictures = {QByteArray("second road")};
+    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+    ASSERT_TRUE(writeLibrary(path, spec));
+
+    jet::DataControl data;
+    const auto access = std::make_shared<CountingAccess>();
+    jet::OpenOptions options;
+    options.fileAccess = access;
+    data.setOpenOptions(options);
+    RecordingHost host;
+    ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
+    EXPECT_EQ(access->opens, 1) << "the file was opened by name once per password";
+    EXPECT_EQ(host.picture, QByteArray("second road"));
 }
 
 TEST(OpenSequence, NullNotesEmptyTheBox)
