@@ -2,12 +2,12 @@
 
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/richtexteditor_p.h"
+#include "platform/system/regularfile.h"
 #include "platform/system/textrange.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -209,14 +209,9 @@ void RichTextBox::clearForFailedLoad(const QString &why)
 
 bool RichTextBox::saveFilePlainText(const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_errorString = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    file.write(encodePlainText936(text()));
-    if (!file.commit()) {
-        m_errorString = QStringLiteral("cannot write \"%1\": %2").arg(path, file.errorString());
+    // A new file replaces the name: a link standing there is replaced, and what it points to is not touched.
+    if (!sys::replaceFile(path, encodePlainText936(text()))) {
+        m_errorString = QStringLiteral("cannot write \"%1\"").arg(path);
         return false;
     }
     return true;

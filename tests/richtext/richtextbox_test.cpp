@@ -2,6 +2,8 @@
 #include "platform/richtext/richtextbox.h"
 #include "tests/richtext/richtexttestsupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
@@ -258,6 +260,24 @@ TEST_F(RichTextBoxTest, SavesPlainTextInCodePage936)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Marks\r\n120,80,300,200,\xC2\xEB\xCD\xB7\r\nPier\r\n"));
     EXPECT_FALSE(box->saveFilePlainText(dir.filePath("missing/dir/x.txt")));
+
+    // A link at the name is replaced by the new file; the file it pointed to stays as it was.
+    const QString target = dir.filePath("target.txt");
+    {
+        QFile t(target);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("untouched");
+    }
+    const QString linked = dir.filePath("linked.txt");
+    ASSERT_TRUE(QFile::link(target, linked));
+    ASSERT_TRUE(box->saveFilePlainText(linked));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("untouched"));
+    QFile l(linked);
+    ASSERT_TRUE(l.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(l.readAll().startsWith("Marks\r\n"));
 }
 
 TEST_F(RichTextBoxTest, TextEqualsPlainTextOfTheSameBytes)
