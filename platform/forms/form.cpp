@@ -9,7 +9,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 namespace forms {
 
@@ -19,6 +21,56 @@ Form *g_activeForm = nullptr;
 // Windows that code activated and whose own activation event from the window system has not come yet.
 QList<QPointer<QWidget>> g_codeActivations;
 constexpr qsizetype kMaxCodeActivations = 16;
+// How long the first showing of a maximized window waits for the window system to show it.
+constexpr int kFirstExposureWaitMs = 3000;
+
+// Whether a window manager may give a shown window another size after it is mapped: on X11 and Wayland.
+bool windowManagerSizesWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"));
+}
+
+// Quits a loop once the window it watches is exposed.
+class ExposureWatcher : public QObject
+{
+public:
+    ExposureWatcher(QWindow *window, QEventLoop *loop)
+        : m_window(window)
+        , m_loop(loop)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose)
+            QTimer::singleShot(0, m_loop, [this] {
+                if (m_window->isExposed())
+                    m_loop->quit();
+            });
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    QEventLoop *m_loop;
+};
+
+// A window manager maximizes a window after it is mapped and before it is first exposed; the old runtime had
+// the maximized size at once. Until then (or at most a few seconds) the window system's events are delivered,
+// user input aside, so that the first resize sees the size the window is shown at.
+void awaitFirstExposure(QWidget *w)
+{
+    QWindow *window = w->windowHandle();
+    if (!windowManagerSizesWindows() || !window || window->isExposed())
+        return;
+    QEventLoop loop;
+    const ExposureWatcher watcher(window, &loop);
+    QTimer::singleShot(kFirstExposureWaitMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
 
 } // namespace
 
@@ -333,6 +385,8 @@ void Form::show(int mode)
         m_applying = true;
         applyState();
         m_applying = false;
+        if (firstShowing && m_state == Maximized && !coversScreen())
+            awaitFirstExposure(w);
     }
     // A window that covers the screen takes the screen's size at each showing.
     if (!firstShowing && (width() != widthBefore || height() != heightBefore))

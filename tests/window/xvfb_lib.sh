@@ -58,6 +58,29 @@ xvfb_start_marvolen() {
   pid=$!
 }
 
+# xvfb_start_openbox TMP: starts the openbox window manager on the screen (its log in TMP/../openbox.log) and
+# waits until it manages the screen; sets $wm_pid.
+xvfb_start_openbox() {
+  HOME="$1/.." openbox --sm-disable > "$1/../openbox.log" 2>&1 &
+  wm_pid=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
+# xvfb_no_other_window WHAT: fails when marvolen ($pid) shows a window besides $main (a message box, say).
+xvfb_no_other_window() {
+  local id name
+  for id in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$id" = "$main" ] && continue
+    name="$(xdotool getwindowname "$id" 2>/dev/null)"
+    fail "$1: a window '$name' appeared besides the main window"
+  done
+}
+
 # xvfb_answer_password: types sample.pmt's library password into the prompt and presses OK; sets $prompt.
 # The prompt's OK button stands at 1200,1080 twips (975 x 375) in its client area: pixels are twips / 15.
 xvfb_answer_password() {
