@@ -1,9 +1,100 @@
 #include "platform/forms/combobox.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionComplex>
+#include <QTimer>
 
 namespace forms {
+
+namespace {
+
+// The old combo box was compact: a frame of two pixels, a narrow arrow button, and its text one pixel inside
+// the frame. Qt's styles give the arrow about 20 pixels and the text wider margins, which at the design
+// widths cut the texts the old control showed whole.
+constexpr int kComboFramePixels = 2;
+constexpr int kComboArrowPixels = 15;
+// A line edit keeps two pixels between its edge and its text, and the style draws a list's text one pixel
+// inside the field: the field goes into the frame by as much as puts the text one pixel inside the frame.
+constexpr int kLineEditMarginPixels = 2;
+constexpr int kLabelMarginPixels = 1;
+constexpr int kComboTextInsetPixels = 1;
+
+class CompactComboStyle : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget) const override
+    {
+        if (control != CC_ComboBox || !option)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect r = option->rect;
+        const int inner = r.height() - 2 * kComboFramePixels;
+        const int arrowLeft = r.right() - kComboFramePixels - kComboArrowPixels + 1;
+        const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        const int margin = combo && !combo->editable ? kLabelMarginPixels : kLineEditMarginPixels;
+        const int fieldLeft = r.left() + kComboFramePixels + kComboTextInsetPixels - margin;
+        switch (sub) {
+        case SC_ComboBoxArrow:
+            return visualRect(option->direction, r,
+                              QRect(arrowLeft, r.top() + kComboFramePixels, kComboArrowPixels, inner));
+        case SC_ComboBoxEditField:
+            return visualRect(option->direction, r,
+                              QRect(fieldLeft, r.top() + kComboFramePixels, arrowLeft - fieldLeft, inner));
+        default:
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    }
+};
+
+QStyle *compactComboStyle()
+{
+    // One style for every combo box, made on the application's style and owned by the application.
+    static QPointer<CompactComboStyle> style;
+    if (!style) {
+        style = new CompactComboStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
+
+// Shows an edit field's text from its first character: the caret goes to the start, and a selection of the
+// whole text (Qt selects it when the field gets the focus from the keyboard, and after a pick from the list)
+// is kept but made from the end back to the start, so that the caret stands at the start.
+void showFromStart(QLineEdit *edit)
+{
+    const int length = int(edit->text().size());
+    if (length > 0 && edit->selectedText() == edit->text())
+        edit->setSelection(length, -length);
+    else
+        edit->setCursorPosition(0);
+}
+
+// After the edit field takes the focus (and Qt has placed its caret and selection), shows it from the start.
+class FocusInFromStart : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<QLineEdit> edit = qobject_cast<QLineEdit *>(watched);
+            QTimer::singleShot(0, this, [edit] {
+                if (edit)
+                    showFromStart(edit);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 ComboBox::ComboBox(ParentRef parent, int style)
     : Control(new QComboBox, parent.widget())
@@ -13,9 +104,11 @@ ComboBox::ComboBox(ParentRef parent, int style)
     box->setEditable(style == DropDownCombo);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(12);
+    box->setStyle(compactComboStyle());
     watch(widget(), MouseRoute::Observe, false);
     if (QLineEdit *edit = box->lineEdit()) {
         watchFocus(edit);
+        edit->installEventFilter(new FocusInFromStart(edit));
         QObject::connect(edit, &QLineEdit::textEdited, box, [this](const QString &text) { userTyped(text); });
     }
     // activated is emitted only for the user's choice, also when the same item is chosen again.
@@ -34,15 +127,18 @@ QComboBox *ComboBox::combo() const
 void ComboBox::syncWidget()
 {
     QComboBox *box = combo();
+    QLineEdit *edit = box->lineEdit();
+    const QString shown = edit ? edit->text() : QString();
     ++m_updating;
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(m_listIndex);
     if (box->isEditable() && box->currentText() != m_text)
         box->setEditText(m_text);
     // The edit part shows its text from the first character, as the old control did; Qt leaves the caret at
-    // the end, which scrolls a text wider than the box to its end.
-    if (QLineEdit *edit = box->lineEdit(); edit && !edit->hasFocus())
-        edit->setCursorPosition(0);
+    // the end, which scrolls a text wider than the box to its end. While the user types in it, the caret
+    // stays where it is unless code put another text there.
+    if (edit && (!edit->hasFocus() || edit->text() != shown))
+        showFromStart(edit);
     --m_updating;
 }
 
@@ -160,6 +256,9 @@ void ComboBox::pickItem(int index)
     m_listIndex = index;
     m_text = m_items.at(index);
     syncWidget();
+    // Qt has put the item into the edit field already: shown from its start like a text that code writes.
+    if (QLineEdit *edit = combo()->lineEdit())
+        showFromStart(edit);
     raise(Click);
 }
 
