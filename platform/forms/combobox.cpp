@@ -74,7 +74,8 @@ void showFromStart(QLineEdit *edit)
         edit->setCursorPosition(0);
 }
 
-// After the edit field takes the focus (and Qt has placed its caret and selection), shows it from the start.
+// After an editable box takes the focus (and Qt has placed its edit field's caret and selection), shows the
+// field from the start.
 class FocusInFromStart : public QObject
 {
 public:
@@ -84,7 +85,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::FocusIn) {
-            QPointer<QLineEdit> edit = qobject_cast<QLineEdit *>(watched);
+            QPointer<QLineEdit> edit = static_cast<QComboBox *>(watched)->lineEdit();
             QTimer::singleShot(0, this, [edit] {
                 if (edit)
                     showFromStart(edit);
@@ -108,7 +109,8 @@ ComboBox::ComboBox(ParentRef parent, int style)
     watch(widget(), MouseRoute::Observe, false);
     if (QLineEdit *edit = box->lineEdit()) {
         watchFocus(edit);
-        edit->installEventFilter(new FocusInFromStart(edit));
+        // The box takes the focus for its edit field (its focus proxy) and hands the event on to it.
+        box->installEventFilter(new FocusInFromStart(box));
         QObject::connect(edit, &QLineEdit::textEdited, box, [this](const QString &text) { userTyped(text); });
     }
     // activated is emitted only for the user's choice, also when the same item is chosen again.

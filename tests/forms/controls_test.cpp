@@ -19,6 +19,7 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -283,6 +284,42 @@ TEST_F(ControlsTest, ComboBoxEditShowsItsTextFromTheStart)
     combo.setListIndex(0);
     EXPECT_EQ(edit->text(), QStringLiteral("English"));
     EXPECT_EQ(edit->cursorPosition(), 0);
+    form.hide();
+}
+
+TEST_F(ControlsTest, ComboBoxIsCompactAndShowsItsTextFromTheStartWhenFocused)
+{
+    // At a design width of 885 twips the edit field takes all of the box but its frame and a narrow arrow.
+    forms::ComboBox combo(form, forms::ComboBox::DropDownCombo);
+    combo.move(0, 0, 885, 300);
+    combo.addItem(QStringLiteral("English"));
+    form.show();
+    auto *box = static_cast<QComboBox *>(combo.widget());
+    QLineEdit *edit = box->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_LE(edit->x(), 1);
+    EXPECT_GE(edit->width(), box->width() - 18) << "box " << box->width() << ", field " << edit->width();
+
+    // Focus from the keyboard selects the whole text; the caret stands at its start, which stays in view.
+    combo.setText(QStringLiteral("Language语言"));
+    // The box gets the focus event of a tab into it, as the window system delivers it.
+    box->setFocus(Qt::TabFocusReason);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box, &focusIn);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    EXPECT_EQ(edit->selectedText(), QStringLiteral("Language语言"));
+    // A pick from the list while it has the focus, and a text written by code, show from the start too.
+    edit->setCursorPosition(3);
+    combo.pickItem(0);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    combo.setText(QStringLiteral(" 12/ 12"));
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    // While the user types, the caret stays where the typing put it.
+    edit->setCursorPosition(4);
+    combo.setText(QStringLiteral(" 12/ 12"));
+    EXPECT_EQ(edit->cursorPosition(), 4);
     form.hide();
 }
 
