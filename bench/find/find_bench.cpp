@@ -1,23 +1,19 @@
 // A library of 2,000 pictures: a continuous search for a word that no page holds, forwards and backwards,
 // beside showing the same 2,000 records by pressing next (or previous) alone, in one run.
 // Goal: the search's cost per page within 1.2 times a press of next (previous) in both directions.
-#include "library/handoff.h"
-#include "platform/forms/scripteddialogs.h"
+#include "bench/benchlibrary.h"
+#include "bench/windowbench.h"
 #include "platform/forms/sound.h"
-#include "platform/system/programfolder.h"
-#include "tools/jetwriter/libraryschema.h"
-#include "tools/makesample/drawings.h"
 #include "tools/makesample/notesrtf.h"
 #include "viewer/find/find1.h"
 #include "viewer/window/statement.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
+
+using bench::median;
 
 namespace {
 
@@ -32,16 +28,11 @@ public:
 
 bool writeLibrary(const QString &path)
 {
-    jetwriter::WriterOptions options;
-    options.password = QStringLiteral("47385302");
-    jetwriter::JetWriter writer(options);
-    if (!writer.open(path))
+    jetwriter::JetWriter writer(bench::pictureLibraryOptions());
+    int pictures = -1, nodes = -1;
+    if (!bench::startPictureLibrary(writer, path, &pictures, &nodes))
         return false;
-    const int pictures = writer.addTable(jetwriter::picdataSchema());
-    const int nodes = writer.addTable(jetwriter::nodedataSchema());
-    const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), QSize(640, 480), 1,
-                                                           QStringLiteral("bench"));
-    const QByteArray jpeg = samplegen::encodePicture(image, samplegen::PictureFormat::Jpeg);
+    const QByteArray jpeg = bench::drawingJpeg(QSize(640, 480), QStringLiteral("bench"));
     for (int i = 1; i <= kPictures; ++i) {
         const QString text = QStringLiteral("第%1页 梁柱节点构造说明，混凝土强度等级C30。\n10,10,100,80,A\n"
                                             "钢筋保护层厚度按规范取值，施工时注意复核尺寸。")
@@ -53,12 +44,6 @@ bool writeLibrary(const QString &path)
     if (!writer.appendRow(nodes, {"1_", "root", 1, "", "", "1", 7, "7395#8956#959933", jetwriter::Value()}))
         return false;
     return writer.finish();
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 // Milliseconds per page of pressing the button from one end of the library to the other.
@@ -103,26 +88,18 @@ double searchAll(statement &w, bool forward)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    sys::setProgramFolder(dir.path());
-    forms::ScriptedDialogs dialogs;
+    bench::WindowBench setUp(argc, argv);
     SilentSound silent;
     forms::setSound(&silent);
     const QString name = QStringLiteral("bench.pmt");
 
     QElapsedTimer t;
     t.start();
-    if (!writeLibrary(dir.filePath(name))) {
-        std::fprintf(stderr, "cannot write the library\n");
+    if (!setUp.handOver(name, writeLibrary))
         return 1;
-    }
     std::printf("library written: %d pictures, %.1f MB, %lld ms\n", kPictures,
-                QFileInfo(dir.filePath(name)).size() / 1e6, t.elapsed());
+                QFileInfo(setUp.path(name)).size() / 1e6, t.elapsed());
 
-    library::writeHandOffFile(dir.path(), name);
     statement w;
     w.load();
     w.show();

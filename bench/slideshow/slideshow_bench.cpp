@@ -1,16 +1,10 @@
 // The processor time a slideshow costs while it waits: a forward show over two pictures with the interval
 // "30" takes one step and then waits 30 seconds. Goal: the process's CPU time during that wait under 1 percent
 // of the wall time. Also prints how often the wait woke up.
-#include "library/handoff.h"
-#include "platform/forms/scripteddialogs.h"
+#include "bench/benchlibrary.h"
+#include "bench/windowbench.h"
 #include "platform/forms/wait.h"
-#include "platform/system/programfolder.h"
-#include "tools/jetwriter/libraryschema.h"
-#include "tools/makesample/drawings.h"
 #include "viewer/window/statement.h"
-
-#include <QApplication>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
@@ -28,17 +22,12 @@ double cpuSeconds()
 
 bool writeLibrary(const QString &path)
 {
-    jetwriter::WriterOptions options;
-    options.password = QStringLiteral("47385302");
-    jetwriter::JetWriter writer(options);
-    if (!writer.open(path))
+    jetwriter::JetWriter writer(bench::pictureLibraryOptions());
+    int pictures = -1, nodes = -1;
+    if (!bench::startPictureLibrary(writer, path, &pictures, &nodes))
         return false;
-    const int pictures = writer.addTable(jetwriter::picdataSchema());
-    const int nodes = writer.addTable(jetwriter::nodedataSchema());
     for (int i = 1; i <= 2; ++i) {
-        const QImage image = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), QSize(1600, 1200), i,
-                                                               QStringLiteral("bench"));
-        const QByteArray jpeg = samplegen::encodePicture(image, samplegen::PictureFormat::Jpeg);
+        const QByteArray jpeg = bench::drawingJpeg(QSize(1600, 1200), QStringLiteral("bench %1").arg(i));
         const QByteArray notes = "{\\rtf1\\ansi notes\\par}";
         if (!writer.appendRow(pictures, {i, i * 7, jpeg, notes, "say1", "say2", "name"}))
             return false;
@@ -77,18 +66,9 @@ private:
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    sys::setProgramFolder(dir.path());
-    forms::ScriptedDialogs dialogs;
-    const QString name = QStringLiteral("bench.pmt");
-    if (!writeLibrary(dir.filePath(name))) {
-        std::fprintf(stderr, "cannot write the library\n");
+    bench::WindowBench setUp(argc, argv);
+    if (!setUp.handOver(QStringLiteral("bench.pmt"), writeLibrary))
         return 1;
-    }
-    library::writeHandOffFile(dir.path(), name);
     statement w;
     w.load();
     w.show();

@@ -3,17 +3,13 @@
 // visible part of the picture alone at the same zoom. Goals: each step within 2 times the bare drawing, and
 // no full-size copy of the zoomed picture (peak memory below the decoded picture plus 64 MB at zoom 5).
 #include "bench/benchlibrary.h"
-#include "library/handoff.h"
-#include "platform/forms/scripteddialogs.h"
-#include "platform/system/programfolder.h"
+#include "bench/windowbench.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/statement.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,23 +99,14 @@ double bareDraw(const statement &w, QImage &target)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    sys::setProgramFolder(dir.path());
-    forms::ScriptedDialogs dialogs;
-    const QString name = QStringLiteral("zoom.pmt");
-    if (!writeLibrary(dir.filePath(name))) {
-        std::fprintf(stderr, "cannot write the library\n");
+    bench::WindowBench setUp(argc, argv);
+    if (!setUp.handOver(QStringLiteral("zoom.pmt"), writeLibrary))
         return 1;
-    }
     const long baseline = statusKilobytes("VmRSS:");
-    library::writeHandOffFile(dir.path(), name);
     statement w;
     w.load();
     w.show();
-    app.processEvents();
+    QCoreApplication::processEvents();
     // The picture at full detail, four bytes a pixel, as the view decodes it once zoomed beyond its fitted decode.
     const QSize full = w.shownPictureSize();
     const double decodedMb = double(full.width()) * full.height() * 4 / 1048576.0;
