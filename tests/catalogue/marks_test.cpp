@@ -104,6 +104,9 @@ TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
     EXPECT_TRUE(w->Label12.caption().startsWith(QStringLiteral("200* 100(Pixel)/")));
     EXPECT_GT(w->Label12.width(), 100.0f);
     EXPECT_EQ(w->Label12.backColor(), forms::rgb(255, 255, 255));
+    // In the picture's lower-right corner, which the fit keeps inside the view area: clear of the scroll bars.
+    EXPECT_LE(w->Label12.left() + w->Label12.width(), w->VScroll1.left() + 0.5f);
+    EXPECT_LE(w->Label12.top() + w->Label12.height(), w->HScroll1.top() + 0.5f);
     w->Image1_MouseMove(0, 0, 400, w->Image1.height() / 2);
     EXPECT_FALSE(w->Label12.isVisible());
 }
