@@ -589,6 +589,15 @@ void TreeView::nodeChanged(Node *node)
         emit m_model->dataChanged(index, index);
 }
 
+void TreeView::nodeRecoloured(Node *node)
+{
+    // Colours change no node's size: its row is repainted, where a change of its data would have the header
+    // measure the widths of up to a thousand rows again (previous and next move the highlight at every step).
+    const QModelIndex index = indexOf(node);
+    if (index.isValid())
+        tree()->viewport()->update(tree()->visualRect(index));
+}
+
 void TreeView::setSelectedItem(Node *node)
 {
     if (node && (node->m_tree != this || !node->m_parent))
@@ -608,9 +617,9 @@ void TreeView::setDropHighlight(Node *node)
     Node *old = m_dropHighlight;
     m_dropHighlight = node;
     if (old)
-        nodeChanged(old);
+        nodeRecoloured(old);
     if (node)
-        nodeChanged(node);
+        nodeRecoloured(node);
 }
 
 Node *TreeView::hitTest(float x, float y) const
@@ -630,7 +639,7 @@ void TreeView::setImageList(const ImageList *images)
 void Node::setBackColor(OleColor color)
 {
     m_backColor = color;
-    m_tree->nodeChanged(this);
+    m_tree->nodeRecoloured(this);
 }
 
 void TreeView::setLines(bool lines)

@@ -153,6 +153,7 @@ private:
     void endFill();
     QIcon iconOf(const Node *node) const;
     void nodeChanged(Node *node);
+    void nodeRecoloured(Node *node);
     void showExpanded(Node *node);
     void renumber(Node *parent, int from);
     void forget(Node *node);
