@@ -24,7 +24,6 @@ xvfb_answer_password
 xvfb_main_window "$folder"
 caption="Ovadex_企业版R_$folder/sample.pmt"
 
-px() { echo $(( $1 / 15 )); } # twips to pixels
 # Areas as WxH+X+Y in screen pixels. Frame2 stands at W - 2285, 2880 twips; Combo1, the position box, at
 # 1050,1180 inside it, 885 x 300. The view (Picture1) at 2325,120 inside the window's client area.
 frame_left=$(( wtw - 2285 ))

@@ -21,7 +21,6 @@ xvfb_start_marvolen "$folder" "$tmp"
 xvfb_answer_password
 xvfb_main_window "$folder"
 
-px() { echo $(( $1 / 15 )); } # twips to pixels
 # Frame2 stands at W - 2285, 2880 twips; the full-screen button (Command19) at 1050,860 inside it.
 frame_left=$(( wtw - 2285 ))
 xdotool mousemove --window "$main" "$(px $(( frame_left + 1050 + 442 )))" "$(px $(( 2880 + 860 + 150 )))" click 1

@@ -104,6 +104,9 @@ xvfb_main_window() {
   wtw=$(( WIDTH * 15 + 120 ))
 }
 
+# px TWIPS: the pixels of a length in twips, at 15 twips a pixel.
+px() { echo $(( $1 / 15 )); }
+
 # xvfb_exit_marvolen X Y: clicks the exit button at pixel X,Y of $main and checks that marvolen ends with 0.
 xvfb_exit_marvolen() {
   xdotool mousemove --window "$main" "$1" "$2" click 1
