@@ -2,11 +2,13 @@
 
 #include <QApplication>
 
-// A QApplication for every test of the program (tests run headless: QT_QPA_PLATFORM=offscreen).
+// The one main of the tests that need a QApplication; they run headless (QT_QPA_PLATFORM=offscreen) unless
+// another platform is chosen.
 int main(int argc, char **argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
