@@ -52,6 +52,15 @@ void main::PlaceHotSpots()
     }
 }
 
+// The picture's size now over its reference size; a reference of 0 leaves its scale as it was.
+void main::updateHotSpotScale()
+{
+    if (RefImageWidth != 0)
+        ScaleX = Image1.width() / RefImageWidth;
+    if (RefImageHeight != 0)
+        ScaleY = Image1.height() / RefImageHeight;
+}
+
 // Buttons and label fonts follow the picture: sizes as read, times the picture's size now over its size
 // at the first layout.
 void main::scaleHotSpots()
@@ -135,10 +144,7 @@ void main::Form_Resize()
         ScaleX = 1;
         ScaleY = 1;
     } else {
-        if (RefImageWidth != 0)
-            ScaleX = Image1.width() / RefImageWidth;
-        if (RefImageHeight != 0)
-            ScaleY = Image1.height() / RefImageHeight;
+        updateHotSpotScale();
     }
     PlaceHotSpots();
     scaleHotSpots();
@@ -210,10 +216,7 @@ void main::Image1_MouseUp(int button, int, float x, float)
     step([&] { Image1.setWidth(float(split.imageWidth)); });
     step([&] { Label2.move(Image1.left(), Label2.top(), Image1.width()); });
     LayoutMenus();
-    if (RefImageWidth != 0)
-        ScaleX = Image1.width() / RefImageWidth;
-    if (RefImageHeight != 0)
-        ScaleY = Image1.height() / RefImageHeight;
+    updateHotSpotScale();
     PlaceHotSpots();
     scaleHotSpots();
     SavedTreeWidth = sys::roundHalfEven(TreeView1.width());

@@ -148,6 +148,7 @@ private:
     void clearSelection();
     ImageRect imageRect() const;
     void placeHotSpot(forms::Control &control, const QString &relLeft, const QString &relTop);
+    void updateHotSpotScale();
     void scaleHotSpots();
     void stopClockForLayout();
     void updateImageToolTip();
