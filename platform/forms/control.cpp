@@ -10,6 +10,10 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace forms {
 
 namespace {
@@ -67,7 +71,103 @@ QPalette ownPalette(const QWidget *widget)
     return own;
 }
 
+// Windowless controls whose widget has yet to take a handler's changes, and the raises and lowers asked
+// for while handlers run, in order (true: to the front).
+std::vector<Control *> g_pendingControls;
+struct ZOrderChange {
+    QPointer<QWidget> widget;
+    bool toFront;
+};
+std::vector<ZOrderChange> g_pendingZOrders;
+
+bool anyPending()
+{
+    return !g_pendingControls.empty() || !g_pendingZOrders.empty();
+}
+
+// The widget children of parent, back to front.
+QList<QWidget *> stackingOf(const QWidget *parent)
+{
+    QList<QWidget *> order;
+    for (QObject *child : parent->children()) {
+        if (child->isWidgetType())
+            order << static_cast<QWidget *>(child);
+    }
+    return order;
+}
+
+// The raises and lowers are replayed only in containers where they leave another order than the present
+// one: a handler that raises the same controls in the same order at every call restacks nothing.
+void applyPendingZOrders()
+{
+    const std::vector<ZOrderChange> changes = std::exchange(g_pendingZOrders, {});
+    std::vector<std::pair<QWidget *, QList<QWidget *>>> orders;
+    for (const ZOrderChange &change : changes) {
+        QWidget *parent = change.widget ? change.widget->parentWidget() : nullptr;
+        if (!parent)
+            continue;
+        auto it = std::find_if(orders.begin(), orders.end(), [&](const auto &entry) { return entry.first == parent; });
+        if (it == orders.end())
+            it = orders.insert(orders.end(), {parent, stackingOf(parent)});
+        it->second.removeOne(change.widget.data());
+        if (change.toFront)
+            it->second.append(change.widget.data());
+        else
+            it->second.prepend(change.widget.data());
+    }
+    for (const auto &[parent, order] : orders) {
+        if (order == stackingOf(parent))
+            continue;
+        for (const ZOrderChange &change : changes) {
+            if (!change.widget || change.widget->parentWidget() != parent)
+                continue;
+            if (change.toFront)
+                change.widget->raise();
+            else
+                change.widget->lower();
+        }
+    }
+}
+
+// Before Qt paints a window or delivers what the window system sends (input, exposure), the widgets take
+// what is pending, whichever event loop runs.
+class PendingChangesFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (anyPending() && (event->spontaneous() || event->type() == QEvent::UpdateRequest))
+            applyPendingChanges();
+        return false;
+    }
+};
+
+void watchPendingChanges()
+{
+    static QPointer<QObject> filter;
+    if (filter || !QCoreApplication::instance())
+        return;
+    filter = new PendingChangesFilter(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
+
 } // namespace
+
+void applyPendingChanges()
+{
+    static bool applying = false;
+    if (applying)
+        return;
+    applying = true;
+    while (anyPending()) {
+        const std::vector<Control *> controls = std::exchange(g_pendingControls, {});
+        for (Control *control : controls)
+            control->applyPending();
+        applyPendingZOrders();
+    }
+    applying = false;
+}
 
 class ControlEventFilter : public QObject
 {
@@ -109,6 +209,9 @@ ParentRef::ParentRef(QWidget *widget)
 Control::Control(QWidget *widget, QWidget *parent)
     : m_widget(widget)
 {
+    // Raises asked for before this control existed stack the controls that were there then.
+    if (!g_pendingZOrders.empty())
+        applyPendingZOrders();
     widget->setPalette(ownPalette(widget));
     if (parent)
         widget->setParent(parent);
@@ -118,6 +221,9 @@ Control::Control(QWidget *widget, QWidget *parent)
 
 Control::~Control()
 {
+    if (m_pending)
+        g_pendingControls.erase(std::remove(g_pendingControls.begin(), g_pendingControls.end(), this),
+                                g_pendingControls.end());
     if (g_focused == this)
         g_focused = nullptr;
     if (Form *form = Form::formOf(m_widget); form && form != this && form->m_focusControl == this)
@@ -206,8 +312,42 @@ void Control::setGeometryQuietly(float left, float top, float width, float heigh
 
 void Control::applyGeometry()
 {
+    if (defers()) {
+        defer(PendingGeometry);
+        return;
+    }
     if (m_widget)
         m_widget->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(m_width), toPixels(m_height));
+}
+
+bool Control::defers() const
+{
+    return m_windowless && m_widget && runningHandlers() > 0;
+}
+
+void Control::defer(PendingChange change)
+{
+    if (!m_pending)
+        g_pendingControls.push_back(this);
+    m_pending |= change;
+    watchPendingChanges();
+}
+
+void Control::applyPending()
+{
+    const unsigned pending = std::exchange(m_pending, 0u);
+    if (!m_widget)
+        return;
+    if (pending & PendingGeometry) {
+        const QRect place(toPixels(m_left), toPixels(m_top), toPixels(m_width), toPixels(m_height));
+        if (m_widget->geometry() != place)
+            m_widget->setGeometry(place);
+    }
+    if (pending & PendingColors)
+        applyColors();
+    // Qt itself does nothing when the widget shows already as asked.
+    if (pending & PendingVisibility)
+        m_widget->setVisible(m_visible);
 }
 
 void Control::setVisible(bool visible)
@@ -215,6 +355,10 @@ void Control::setVisible(bool visible)
     m_visible = visible;
     if (!m_widget)
         return;
+    if (defers()) {
+        defer(PendingVisibility);
+        return;
+    }
     ++g_quietFocus;
     m_widget->setVisible(visible);
     --g_quietFocus;
@@ -262,14 +406,22 @@ void Control::setBackColor(OleColor color)
 {
     m_backColor = color;
     m_hasBackColor = true;
-    applyColors();
+    colorsChanged();
 }
 
 void Control::setForeColor(OleColor color)
 {
     m_foreColor = color;
     m_hasForeColor = true;
-    applyColors();
+    colorsChanged();
+}
+
+void Control::colorsChanged()
+{
+    if (defers())
+        defer(PendingColors);
+    else
+        applyColors();
 }
 
 void Control::applyColors()
@@ -404,6 +556,11 @@ void Control::zOrder(int position)
 {
     if (!m_widget)
         return;
+    if (runningHandlers() > 0 && !m_widget->isWindow()) {
+        g_pendingZOrders.push_back({m_widget, position == 0});
+        watchPendingChanges();
+        return;
+    }
     if (position == 0)
         m_widget->raise();
     else
@@ -412,6 +569,7 @@ void Control::zOrder(int position)
 
 void Control::refresh()
 {
+    applyPendingChanges();
     if (m_widget)
         m_widget->repaint();
 }

@@ -123,6 +123,12 @@ protected:
     // widget becomes a child of parent's widget (a top-level window when parent is null).
     Control(QWidget *widget, QWidget *parent);
 
+    // Marks a windowless control (label, shape, image): the old runtime had its container paint it, so
+    // what a handler does to it shows when the container next paints. Its widget takes the handler's
+    // changes of visibility, place and colour together when the handler returns (see
+    // applyPendingChanges()), and changes that undo each other within one handler cost Qt nothing.
+    void setWindowless() { m_windowless = true; }
+
     enum class MouseRoute {
         Observe, // the widget handles mouse events itself; handlers only observe them
         Consume, // the control keeps every mouse event (labels, images, shapes): none reaches the parent
@@ -136,6 +142,8 @@ protected:
 
     virtual void applyGeometry();
     virtual void applyColors();
+    // Applies the colours now, or when the running handler returns for a windowless control.
+    void colorsChanged();
     // After the font's name, size or weight changed.
     virtual void fontChanged() {}
     void setGeometryQuietly(float left, float top, float width, float height);
@@ -149,6 +157,7 @@ protected:
 private:
     friend class ControlEventFilter;
     friend class Form;
+    friend void applyPendingChanges();
     bool handleEvent(QWidget *source, QEvent *event);
     void focusArrived();
     // Takes the focus back when its window is activated: got-focus unless it has it already.
@@ -175,7 +184,21 @@ private:
     bool m_clickFromMouse = false;
     bool m_pressedHere = false;
     bool m_inDoubleClick = false;
+
+    // Changes of a windowless control that its widget has yet to take.
+    enum PendingChange : unsigned { PendingGeometry = 1, PendingVisibility = 2, PendingColors = 4 };
+    bool defers() const;
+    void defer(PendingChange change);
+    void applyPending();
+    bool m_windowless = false;
+    unsigned m_pending = 0;
 };
+
+// Gives the widgets the changes that running handlers made to windowless controls, and the raises and
+// lowers of controls in the order they were asked for (stacking that comes out as it was costs nothing).
+// Runs when a handler returns, before the queue is drained, before Qt paints or delivers input, before a
+// dialog and when a control is refreshed; nothing waits outside handlers.
+void applyPendingChanges();
 
 // The control that has the focus as the handlers know it.
 Control *focusedControl();

@@ -1,5 +1,6 @@
 #include "platform/forms/dialogs.h"
 
+#include "platform/forms/control.h"
 #include "platform/forms/filefilter.h"
 
 #include <QApplication>
@@ -141,6 +142,8 @@ Dialogs::~Dialogs() = default;
 
 Dialogs &dialogs()
 {
+    // A dialog comes up over the window as the running handler has left it so far.
+    applyPendingChanges();
     static QtDialogs qt;
     return g_dialogs ? *g_dialogs : qt;
 }

@@ -373,6 +373,7 @@ void Form::load()
 
 void Form::show(int mode)
 {
+    applyPendingChanges();
     load();
     if (!m_loaded)
         return; // the load handler unloaded it

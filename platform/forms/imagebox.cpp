@@ -67,6 +67,7 @@ private:
 ImageBox::ImageBox(ParentRef parent)
     : Control(new ImageWidget(this), parent.widget())
 {
+    setWindowless();
     watch(widget(), MouseRoute::Consume, true);
 }
 

@@ -12,6 +12,7 @@ namespace forms {
 Label::Label(ParentRef parent)
     : Control(new QLabel, parent.widget())
 {
+    setWindowless();
     watch(widget(), MouseRoute::Consume, true);
     label()->setTextFormat(Qt::PlainText);
     label()->setWordWrap(true);

@@ -1,5 +1,7 @@
 #include "platform/forms/runtime.h"
 
+#include "platform/forms/control.h"
+
 #include "platform/system/tempfolder.h"
 
 #include <QCoreApplication>
@@ -70,6 +72,7 @@ bool step(const std::function<void()> &body)
 
 void drainEvents(int passes)
 {
+    applyPendingChanges();
     for (int i = 0; i < passes; ++i)
         QCoreApplication::processEvents();
 }
@@ -128,6 +131,8 @@ HandlerScope::HandlerScope()
 HandlerScope::~HandlerScope()
 {
     --g_runningHandlers;
+    // What the handler did to windowless controls shows as it returns.
+    applyPendingChanges();
 }
 
 void reportEscapedError(const char *what)

@@ -68,6 +68,7 @@ private:
 Shape::Shape(ParentRef parent)
     : Control(new ShapeWidget(this), parent.widget())
 {
+    setWindowless();
 }
 
 void Shape::setShape(int kind)

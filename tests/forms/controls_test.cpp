@@ -10,6 +10,7 @@
 #include "platform/forms/picturebox.h"
 #include "platform/forms/rangecontrol.h"
 #include "platform/forms/scripteddialogs.h"
+#include "platform/forms/shape.h"
 #include "platform/forms/textbox.h"
 #include "platform/forms/translations.h"
 #include "platform/forms/twips.h"
@@ -24,6 +25,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -202,6 +204,93 @@ TEST_F(ControlsTest, ScrollBarLooksAsANewOneAfterEveryChange)
     make(start);
     bar.setEnabled(true);
     EXPECT_NE(bar.widget()->grab().toImage(), start.widget()->grab().toImage());
+}
+
+// Labels, shapes and images take what a handler does to them when it returns: a hide and a show of the same
+// control within one handler leave it shown at its new place and drawn there, raises and lowers stack the
+// controls as they would have one by one (windowed controls among them), a control made or destroyed in
+// the handler changes nothing of that, and a message box asked for in the handler comes up over the window
+// as the handler has left it.
+TEST_F(ControlsTest, WindowlessChangesWithinAHandlerShowWhenItReturns)
+{
+    form.move(0, 0, 6000, 4500);
+    forms::Shape frame(form);
+    frame.setBorderColor(forms::rgb(255, 0, 0));
+    frame.setBorderWidth(2);
+    frame.move(150, 150, 900, 900);
+    forms::Label caption(form);
+    caption.move(150, 1200, 900, 300);
+    caption.setCaption(QStringLiteral("M1"));
+    forms::Label hidden(form);
+    forms::CommandButton button(form);
+    button.move(3000, 3000, 900, 450);
+    form.show();
+    QWidget *client = frame.widget()->parentWidget();
+    const auto stacking = [&] {
+        QList<QWidget *> order;
+        for (QObject *child : client->children()) {
+            if (child == frame.widget() || child == caption.widget() || child == button.widget())
+                order << static_cast<QWidget *>(child);
+        }
+        return order;
+    };
+    const auto handler = [&](const std::function<void()> &body) {
+        forms::Handler h = body;
+        forms::raise(h);
+    };
+
+    forms::ScriptedDialogs scripted;
+    bool captionShownToTheBox = false;
+    scripted.onMessageBox = [&](const forms::MessageBoxRequest &) {
+        captionShownToTheBox = caption.widget()->isVisible() && caption.widget()->x() == 2000 / 15;
+        return forms::vbOK;
+    };
+    handler([&] {
+        frame.setVisible(false);
+        caption.setVisible(false);
+        hidden.setVisible(false);
+        frame.move(1500, 1500, 1200, 1200);
+        frame.setVisible(true);
+        EXPECT_TRUE(frame.isVisible());
+        EXPECT_FLOAT_EQ(frame.left(), 1500);
+        caption.move(2000, 3000);
+        caption.setVisible(true);
+        forms::msgBox(QStringLiteral("?"));
+        // The frame, the caption over it, then the windowed button over both.
+        frame.zOrder(0);
+        caption.zOrder(0);
+        button.zOrder(0);
+        // Made and destroyed within the handler, with a change pending.
+        forms::Shape passing(form);
+        passing.setVisible(false);
+    });
+    EXPECT_TRUE(captionShownToTheBox);
+    EXPECT_TRUE(frame.widget()->isVisible());
+    EXPECT_FALSE(hidden.widget()->isVisible());
+    EXPECT_EQ(frame.widget()->geometry(), QRect(100, 100, 80, 80));
+    EXPECT_EQ(caption.widget()->pos(), QPoint(2000 / 15, 200));
+    EXPECT_EQ(stacking(), (QList<QWidget *>{frame.widget(), caption.widget(), button.widget()}));
+    const QImage shown = client->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(100, 140), QColor(255, 0, 0));
+    EXPECT_NE(shown.pixelColor(10, 50), QColor(255, 0, 0));
+
+    // The same raises again leave the order; lowers and a raise restack as one by one; a control made
+    // after a raise comes in over the raised one.
+    handler([&] {
+        frame.zOrder(0);
+        caption.zOrder(0);
+        button.zOrder(0);
+    });
+    EXPECT_EQ(stacking(), (QList<QWidget *>{frame.widget(), caption.widget(), button.widget()}));
+    std::unique_ptr<forms::Label> later;
+    handler([&] {
+        frame.zOrder(1);
+        caption.zOrder(1);
+        frame.zOrder(0);
+        later = std::make_unique<forms::Label>(form);
+    });
+    EXPECT_EQ(stacking(), (QList<QWidget *>{caption.widget(), button.widget(), frame.widget()}));
+    EXPECT_EQ(client->children().last(), later->widget());
 }
 
 TEST_F(ControlsTest, LabelKeepsSystemColourAndResolvesAmpersands)
