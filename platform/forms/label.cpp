@@ -69,15 +69,21 @@ void Label::fitToText()
 {
     // The size comes from the layer's text metrics, line by line, so that it is the same wherever the
     // metrics are (a test's fixed metrics included); the border adds its width on each side.
-    int width = 0;
-    int height = 0;
-    for (const QString &line : displayText().split(QLatin1Char('\n'))) {
-        const QSize size = textMetrics().textSize(label()->font(), line);
-        width = std::max(width, size.width());
-        height += size.height();
+    const QString text = displayText();
+    const QFont font = label()->font();
+    if (m_lastFit.generation != textMetricsGeneration() || m_lastFit.text != text || m_lastFit.font != font) {
+        int width = 0;
+        int height = 0;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QSize size = textMetrics().textSize(font, line);
+            width = std::max(width, size.width());
+            height += size.height();
+        }
+        m_lastFit = {text, font, textMetricsGeneration(), QSize(width, height)};
     }
     const int frame = label()->frameWidth();
-    setGeometryQuietly(left(), top(), toTwips(width + 2 * frame), toTwips(height + 2 * frame));
+    setGeometryQuietly(left(), top(), toTwips(m_lastFit.size.width() + 2 * frame),
+                       toTwips(m_lastFit.size.height() + 2 * frame));
     applyGeometry();
 }
 

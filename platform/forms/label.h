@@ -2,6 +2,8 @@
 
 #include "platform/forms/control.h"
 
+#include <QFont>
+
 class QLabel;
 
 namespace forms {
@@ -52,6 +54,15 @@ private:
     int m_borderStyle = 0;
     int m_backStyle = 1;
     int m_alignment = AlignLeft;
+    // The text size of the last fit, kept while text, font and metrics stay (labels redrawn at every zoom
+    // step fit the same caption again).
+    struct Fit {
+        QString text;
+        QFont font;
+        int generation = -1;
+        QSize size;
+    };
+    Fit m_lastFit;
 };
 
 } // namespace forms

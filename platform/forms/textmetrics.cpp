@@ -18,6 +18,7 @@ public:
 };
 
 TextMetrics *g_metrics = nullptr;
+int g_generation = 0;
 
 } // namespace
 
@@ -32,6 +33,12 @@ TextMetrics &textMetrics()
 void setTextMetrics(TextMetrics *replacement)
 {
     g_metrics = replacement;
+    ++g_generation;
+}
+
+int textMetricsGeneration()
+{
+    return g_generation;
 }
 
 FixedTextMetrics::FixedTextMetrics(int charWidth, int lineHeight, int boldExtra)

@@ -21,6 +21,8 @@ public:
 TextMetrics &textMetrics();
 // Installs metrics (not owned); nullptr goes back to the fonts' own.
 void setTextMetrics(TextMetrics *replacement);
+// Changes at each installation, so that sizes kept from earlier measures can tell they are stale.
+int textMetricsGeneration();
 
 // Metrics for tests: every character is charWidth pixels wide and a line lineHeight high, whatever
 // the font; a font of bold weight adds boldExtra pixels per character. Installs itself while it lives.

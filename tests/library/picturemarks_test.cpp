@@ -71,6 +71,18 @@ TEST(MarkGrammar, AtMostOneHundredMarks)
     EXPECT_EQ(marks.last().caption, "m100");
 }
 
+// The kept marks are those of the text asked for: another text, empty text included, is read afresh.
+TEST(MarkGrammar, ReaderReadsAgainWhenTheTextChanges)
+{
+    PictureMarkReader reader;
+    const QString two = QStringLiteral("m,10,10,30,30,a,50,10,60,30,b");
+    EXPECT_EQ(describe(reader.read(two)), QStringLiteral("10,10,30,30,a|50,10,60,30,b"));
+    EXPECT_EQ(describe(reader.read(two)), QStringLiteral("10,10,30,30,a|50,10,60,30,b"));
+    EXPECT_EQ(describe(reader.read(QStringLiteral("m,10,10,30,30,a"))), QStringLiteral("10,10,30,30,a"));
+    EXPECT_EQ(describe(reader.read(QString())), QString());
+    EXPECT_EQ(describe(reader.read(two)), QStringLiteral("10,10,30,30,a|50,10,60,30,b"));
+}
+
 TEST(MarkPlacement, FramesFollowTheShownSize)
 {
     // A 640 x 480 picture shown at 4800 x 3600 twips: 7.5 twips per pixel each way.

@@ -76,7 +76,7 @@ void statement::DrawPictureMarks()
         if (Labelbs[i])
             step([&] { Labelbs[i]->setVisible(false); });
     }
-    PictureMarks = view::readPictureMarks(notes);
+    PictureMarks = MarkReader.read(notes);
 
     const double imageLeft = Image1.left();
     const double imageTop = Image1.top();

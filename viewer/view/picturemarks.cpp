@@ -73,6 +73,15 @@ QList<PictureMark> readPictureMarks(const QString &notesPlainText)
     return marks;
 }
 
+QList<PictureMark> PictureMarkReader::read(const QString &notesPlainText)
+{
+    if (!m_text || *m_text != notesPlainText) {
+        m_marks = readPictureMarks(notesPlainText);
+        m_text = notesPlainText;
+    }
+    return m_marks;
+}
+
 QString markKey(const PictureMark &mark)
 {
     return QStringLiteral("%1,%2,%3,%4,").arg(mark.x1).arg(mark.y1).arg(mark.x2).arg(mark.y2) + mark.caption;

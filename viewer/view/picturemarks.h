@@ -27,6 +27,18 @@ inline constexpr double HoverCaptionGapTwips = 15;
 // bits, at the end of the text, or after 100 marks. Only the first mark may lack its caption at the end.
 QList<PictureMark> readPictureMarks(const QString &notesPlainText);
 
+// readPictureMarks() that keeps the marks of the last text it read: the marks are redrawn at every zoom and
+// scroll step, from notes that seldom change between them.
+class PictureMarkReader
+{
+public:
+    QList<PictureMark> read(const QString &notesPlainText);
+
+private:
+    std::optional<QString> m_text;
+    QList<PictureMark> m_marks;
+};
+
 // The mark as its text is looked up in the notes: "x1,y1,x2,y2,caption".
 QString markKey(const PictureMark &mark);
 

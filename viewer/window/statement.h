@@ -231,6 +231,7 @@ public:
     // The marks of the picture shown, as DrawPictureMarks read them (MarkCount is their number).
     QList<view::PictureMark> PictureMarks;
     int markCount() const { return int(PictureMarks.size()); }
+    view::PictureMarkReader MarkReader;
     // Element i of the mark frames and captions, made from element 0 the first time it is needed.
     forms::Shape &markFrameControl(int i);
     forms::Label &markCaptionControl(int i);
