@@ -74,6 +74,9 @@ ImageBox::ImageBox(ParentRef parent)
 void ImageBox::setPicture(const QImage &picture)
 {
     m_picture = picture;
+    // A stretched picture without transparency covers every pixel of the control: its container is not
+    // painted under it first (a zoomed picture fills the whole view).
+    widget()->setAttribute(Qt::WA_OpaquePaintEvent, m_stretch && !picture.isNull() && !picture.hasAlphaChannel());
     if (!m_stretch && !picture.isNull()) {
         setGeometryQuietly(left(), top(), toTwips(picture.width()), toTwips(picture.height()));
         applyGeometry();

@@ -246,7 +246,7 @@ void RichTextBox::setSelStart(int start)
     const int length = m_editor->document()->characterCount() - 1;
     QTextCursor c = m_editor->textCursor();
     c.setPosition(sys::clampedTextRange(start, 0, length).start);
-    m_editor->setTextCursor(c);
+    placeCursor(c);
 }
 
 void RichTextBox::setSelLength(int selectionLength)
@@ -256,7 +256,18 @@ void RichTextBox::setSelLength(int selectionLength)
     const sys::TextRange range = sys::clampedTextRange(c.selectionStart(), selectionLength, length);
     c.setPosition(range.start);
     c.setPosition(range.start + range.length, QTextCursor::KeepAnchor);
-    m_editor->setTextCursor(c);
+    placeCursor(c);
+}
+
+void RichTextBox::placeCursor(const QTextCursor &cursor)
+{
+    // A selection written as it stands (the marks reset it at every zoom step) only scrolls the caret into
+    // view; setting it again would repaint the caret and the selection for nothing.
+    const QTextCursor present = m_editor->textCursor();
+    if (cursor.position() == present.position() && cursor.anchor() == present.anchor())
+        m_editor->ensureCursorVisible();
+    else
+        m_editor->setTextCursor(cursor);
 }
 
 QString RichTextBox::selText() const

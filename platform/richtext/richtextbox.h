@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QTextCursor;
 class QTextDocument;
 class QTextEdit;
 
@@ -89,6 +90,7 @@ private:
     void checkTextChanged();
     void emitChange();
     void applySelectionPalette();
+    void placeCursor(const QTextCursor &cursor);
     void editorFocusIn();
     void editorFocusOut();
     void editorMouseMove(QPoint posInBox, Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);

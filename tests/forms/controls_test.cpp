@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QWidget>
 
 #include <functional>
@@ -170,6 +171,41 @@ TEST_F(ControlsTest, StretchedImagePaintsOnlyWhatIsExposed)
     EXPECT_EQ(shown.pixelColor(150, 50), QColor(Qt::green));
     EXPECT_EQ(shown.pixelColor(50, 150), QColor(Qt::blue));
     EXPECT_EQ(shown.pixelColor(199, 199), QColor(Qt::yellow));
+}
+
+// A stretched picture paints over its container, and where the picture is transparent the container shows
+// through; no background is left where the picture is opaque.
+TEST_F(ControlsTest, StretchedImageShowsItsContainerOnlyThroughTransparency)
+{
+    forms::PictureBox box(form);
+    box.move(0, 0, 100 * 15, 100 * 15);
+    box.setBackColor(forms::rgb(0, 0, 255));
+    forms::ImageBox image(box);
+    image.setStretch(true);
+    image.move(0, 0, 100 * 15, 100 * 15);
+    QImage half(10, 10, QImage::Format_ARGB32);
+    half.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 5; ++x)
+            half.setPixelColor(x, y, Qt::red);
+    image.setPicture(half);
+    form.show();
+    QCoreApplication::processEvents();
+    // What the window shows, from its backing store: a grab would paint the container under the image anyway.
+    const auto onScreen = [&] {
+        form.widget()->repaint();
+        const QPoint at = box.widget()->mapTo(form.widget()->window(), QPoint());
+        return form.widget()->screen()->grabWindow(form.widget()->window()->winId(), at.x(), at.y(), 100, 100).toImage();
+    };
+    QImage shown = onScreen();
+    EXPECT_EQ(shown.pixelColor(20, 50), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(80, 50), QColor(0, 0, 255));
+    QImage opaque(10, 10, QImage::Format_RGB32);
+    opaque.fill(Qt::green);
+    image.setPicture(opaque);
+    shown = onScreen();
+    EXPECT_EQ(shown.pixelColor(80, 50), QColor(Qt::green));
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
 }
 
 // A scroll bar keeps its look between repaints: after each change of value, range, page or state it must
