@@ -1,6 +1,7 @@
 #include "platform/jet/tableoperations.h"
 
 #include "platform/jet/datacontrol.h"
+#include "platform/system/largebuffer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,7 @@ bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
     if (size < 0 || size > QFileInfo(control.databaseName()).size())
         return false;
     bytes->resize(qsizetype(size));
+    sys::prepareLargeBuffer(bytes->data(), size_t(size));
     if (control.readChunk(field, 0, bytes->data(), size) != size) {
         bytes->clear();
         return false;

@@ -401,6 +401,8 @@ const Damaged kDamaged[] = {
      [] { return patched32(patched32(smallBmp(), kBmpWidth, 30000), kBmpHeight, 30000); }, Error::InvalidData, "needs"},
     {"jpeg_truncated", [] { return smallJpeg().chopped(10); }, Error::InvalidData, "truncated"},
     {"jpeg_headers_only", [] { return smallJpeg().left(40); }, Error::InvalidData, "JPEG"},
+    {"jpeg_without_end_marker_over_several_chunks",
+     [] { return smallJpeg().chopped(2) + QByteArray(3 << 20, '\0'); }, Error::InvalidData, "truncated"},
     {"gif_truncated", [] { return firstHalf(smallGif()); }, Error::InvalidData, "truncated"},
     {"gif_claims_65535_square",
      [] { return patched16(patched16(smallGif(), kGifScreenWidth, 65535), kGifScreenHeight, 65535); },
@@ -441,6 +443,18 @@ TEST_P(DamagedPicture, FailsCleanlyWithReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, DamagedPicture, ::testing::ValuesIn(kDamaged), damagedName);
+
+// The end-of-image marker is looked for from the end backwards in pieces; one that straddles two pieces
+// (bytes after the marker put it across a border) still counts.
+TEST(JpegEndMarker, FoundWhereverBytesFollowIt)
+{
+    const QByteArray jpeg = smallJpeg();
+    for (const qsizetype trailing : {qsizetype(0), qsizetype(4094), qsizetype(4095), qsizetype(4094 + (1 << 20))}) {
+        const pictureio::Result result = pictureio::decode(jpeg + QByteArray(trailing, '\0'));
+        EXPECT_TRUE(result.isOk()) << trailing << " bytes after the marker: " << result.message.toStdString();
+        EXPECT_EQ(result.image.size(), QSize(64, 64)) << trailing;
+    }
+}
 
 // Random byte changes in good pictures: every outcome is either a picture of the size
 // reported or a typed failure; the converters' crashes stay in their child process.

@@ -7,6 +7,7 @@ namespace pictureio::detail {
 namespace {
 
 constexpr qint64 kScanChunk = 1 << 20;
+constexpr qint64 kTailChunk = 4096;
 
 // Restores a device's position when a scan ends.
 class PositionGuard
@@ -31,7 +32,7 @@ QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
 namespace jpeg {
 constexpr uint8_t kMarkerPrefix = 0xFF;
 constexpr uint8_t kStartOfImage = 0xD8;
-constexpr uint8_t kEndOfImage = 0xD9;
+constexpr char kEndOfImage[] = "\xFF\xD9";  // the whole marker, prefix included
 constexpr uint8_t kStartOfScan = 0xDA;
 constexpr uint8_t kRestartFirst = 0xD0;
 constexpr uint8_t kRestartLast = 0xD7;
@@ -109,19 +110,23 @@ QString checkJpegComplete(QIODevice* device)
         offset += 2 + length;
     }
 
-    // Inside entropy-coded data a 0xFF byte is always followed by 0x00 or a restart code,
-    // so the first 0xFF 0xD9 after the scan starts is an end-of-image marker.
-    bool lastWasPrefix = false;
-    for (qint64 at = scanStart; at < size; at += kScanChunk) {
-        const QByteArray chunk = readAt(device, at, kScanChunk);
-        for (const char c : chunk) {
-            const uint8_t b = uint8_t(c);
-            if (lastWasPrefix && b == jpeg::kEndOfImage)
-                return {};
-            lastWasPrefix = b == jpeg::kMarkerPrefix;
-        }
-        if (chunk.isEmpty())
+    // Inside entropy-coded data a 0xFF byte is always followed by 0x00 or a restart code, so a 0xFF 0xD9
+    // anywhere after the scan starts is an end-of-image marker. A whole picture ends with it: the search runs
+    // from the end backwards and, for a whole picture, reads only its last bytes.
+    qint64 end = size;
+    qint64 step = kTailChunk;
+    while (end - scanStart >= 2) {
+        const qint64 begin = qMax(scanStart, end - step);
+        const QByteArray chunk = readAt(device, begin, end - begin);
+        if (chunk.size() != end - begin)
             break;
+        if (chunk.contains(jpeg::kEndOfImage))
+            return {};
+        if (begin == scanStart)
+            break;
+        // The chunks overlap by one byte, so that a marker split between two of them is found.
+        end = begin + 1;
+        step = kScanChunk;
     }
     return QStringLiteral("JPEG of %1 bytes ends without its end-of-image marker (truncated)").arg(size - start);
 }

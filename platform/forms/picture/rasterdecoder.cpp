@@ -2,6 +2,7 @@
 
 #include "platform/forms/picture/bmpheader.h"
 #include "platform/forms/picture/devicescan.h"
+#include "platform/system/largebuffer.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -97,6 +98,7 @@ QSize rasterHeaderSize(QIODevice* device, Format format)
             return screen;
     }
     QImageReader reader(device, qtFormat(format));
+    reader.setAutoDetectImageFormat(false);
     return reader.size();
 }
 
@@ -113,7 +115,10 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     if (!incomplete.isEmpty())
         return failure(Error::InvalidData, format, incomplete);
 
+    // The format is known from the picture's first bytes: only its own reader is loaded, where Qt would
+    // otherwise load every image plugin it has, asking each whether it reads the format.
     QImageReader reader(device, qtFormat(format));
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     const QSize declared = reader.size();
     if (!declared.isValid())
@@ -136,7 +141,16 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     if (divisor > 1)
         reader.setScaledSize(QSize((declared.width() + divisor - 1) / divisor,
                                    (declared.height() + divisor - 1) / divisor));
+    // Qt's readers fill an image of the right size and format that they are given; a big one is made ready
+    // here so that filling it does not fault its pages in one by one.
     QImage image;
+    const QImage::Format decodedFormat = reader.imageFormat();
+    const QSize decodedSize = divisor > 1 ? reader.scaledSize() : declared;
+    if (decodedFormat != QImage::Format_Invalid
+        && qint64(decodedSize.width()) * decodedSize.height() * kBytesPerPixel >= qint64(sys::kLargeBufferBytes)) {
+        image = QImage(decodedSize, decodedFormat);
+        sys::prepareLargeBuffer(image.bits(), size_t(image.sizeInBytes()));
+    }
     if (!reader.read(&image) || image.isNull())
         return failure(Error::InvalidData, format,
                        QStringLiteral("%1 picture could not be decoded: %2").arg(formatName(format), reader.errorString()));

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include <sys/mman.h>
+
+// Big buffers that are about to be filled whole (a picture field read from a library, a decoded picture):
+// touching a fresh buffer page by page costs one page fault per 4 KB, which for a picture of several
+// megabytes takes longer than filling it. Asking for huge pages and faulting the buffer in with one call
+// saves nearly all of that. Either request may be refused (an older kernel, huge pages switched off); the
+// buffer then fills as it would have.
+namespace sys {
+
+inline constexpr std::size_t kLargeBufferBytes = std::size_t(2) << 20;
+
+inline void prepareLargeBuffer(void *data, std::size_t size)
+{
+#ifdef __linux__
+    if (data == nullptr || size < kLargeBufferBytes)
+        return;
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (end <= begin)
+        return;
+    void *const start = reinterpret_cast<void *>(begin);
+    ::madvise(start, end - begin, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+    ::madvise(start, end - begin, MADV_POPULATE_WRITE);
+#endif
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+} // namespace sys
