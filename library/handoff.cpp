@@ -56,7 +56,9 @@ bool writeHandOffFile(const QString &folder, const QString &libraryName)
     return sys::replaceFile(path, sys::toCp936(*line) + LineEnd + Marker + LineEnd);
 }
 
-HandOffRead readHandOffFile(const QString &folder)
+namespace {
+
+HandOffRead readHandOff(const QString &folder, bool removeAfterRead)
 {
     HandOffRead result;
     const QString path = sys::findInFolder(folder, QString::fromLatin1(HandOffFileName));
@@ -73,10 +75,23 @@ HandOffRead readHandOffFile(const QString &folder)
         result.status = HandOffRead::Failed;
         return result;
     }
-    sys::removeFile(path);
+    if (removeAfterRead)
+        sys::removeFile(path);
     result.status = HandOffRead::Read;
     result.name = *name;
     return result;
+}
+
+} // namespace
+
+HandOffRead readHandOffFile(const QString &folder)
+{
+    return readHandOff(folder, true);
+}
+
+HandOffRead peekHandOffFile(const QString &folder)
+{
+    return readHandOff(folder, false);
 }
 
 QString handOffLibraryPath(const QString &folder, const QString &name)
@@ -84,6 +99,14 @@ QString handOffLibraryPath(const QString &folder, const QString &name)
     if (name.startsWith(QLatin1Char('/')))
         return name;
     return sys::mapWindowsPath(name, folder);
+}
+
+QString handedOverLibraryFile(const QString &folder, const QString &name)
+{
+    const QString resolved = handOffLibraryPath(folder, name);
+    if (!resolved.isEmpty())
+        return resolved;
+    return QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name;
 }
 
 } // namespace library

@@ -29,9 +29,14 @@ struct HandOffRead
 // Reads the first two items of the hand-off file in folder (looked up without regard to case) through the
 // item reader; the second is needed but its value ignored. Deletes the file after a good read.
 HandOffRead readHandOffFile(const QString &folder);
+// The same read, leaving the file where it is whatever it holds.
+HandOffRead peekHandOffFile(const QString &folder);
 
 // The library a handed-over name stands for: an absolute name as it stands, otherwise a Windows-style
 // name relative to folder, resolved without regard to case. Empty when the name has no counterpart here.
 QString handOffLibraryPath(const QString &folder, const QString &name);
+// The file marvolen opens for a handed-over name: the library it stands for, or else the name itself, taken
+// as it stands when absolute and in folder otherwise.
+QString handedOverLibraryFile(const QString &folder, const QString &name);
 
 } // namespace library

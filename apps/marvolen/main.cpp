@@ -1,8 +1,11 @@
 // marvolen: the reader of picture libraries.
+#include "library/earlypicture.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/runtime.h"
 #include "platform/forms/translations.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/richtext/rtfreader.h"
+#include "platform/system/programfolder.h"
 #include "viewer/window/statement.h"
 
 #include <QApplication>
@@ -27,6 +30,8 @@ QImage renderMetafile(const QByteArray &bytes, richtext::MetafileKind, QSize siz
 int main(int argc, char *argv[])
 {
     forms::useShippedFontAliases();
+    // The handed-over library's first picture is read, and decoded, while the window is built.
+    library::EarlyPicture earlyPicture(sys::programFolder());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marvolen"));
     // Qt's own dialogs (file, font, colour) in the user's language.
@@ -35,6 +40,9 @@ int main(int argc, char *argv[])
     // pictures the machine can hold.
     QImageReader::setAllocationLimit(0);
     richtext::setDefaultMetafileRenderer(renderMetafile);
+
+    earlyPicture.decodeFor(statement::startFittedPixelSize());
+    forms::addCleanup([] { library::EarlyPicture::release(); });
 
     auto *window = new statement;
     window->load();

@@ -6,6 +6,8 @@
 #include "platform/jet/format.h"
 #include "platform/jet/table.h"
 
+#include <mutex>
+
 namespace jet {
 
 Database::Database(std::shared_ptr<DatabaseState> state)
@@ -20,7 +22,62 @@ DatabaseFile::DatabaseFile(std::shared_ptr<DatabaseState> state)
 {
 }
 
+namespace {
+
+struct ExpectedFile
+{
+    std::mutex mutex;
+    QString path;
+    DatabaseFile::Early file;
+};
+
+ExpectedFile &expected()
+{
+    static ExpectedFile value;
+    return value;
+}
+
+// The file expected under path, once; nothing for any other name or for other options.
+std::shared_ptr<DatabaseFile> takeExpected(const QString &path, const OpenOptions &options)
+{
+    DatabaseFile::Early early;
+    {
+        ExpectedFile &slot = expected();
+        const std::lock_guard<std::mutex> lock(slot.mutex);
+        if (!slot.file.valid() || slot.path != path)
+            return {};
+        early = std::move(slot.file);
+        slot.file = {};
+        slot.path.clear();
+    }
+    if (options.fileAccess || options.codePage != OpenOptions().codePage)
+        return {};
+    return early.get();
+}
+
+} // namespace
+
+void DatabaseFile::expect(const QString &path, Early file)
+{
+    ExpectedFile &slot = expected();
+    const std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.path = path;
+    slot.file = std::move(file);
+}
+
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString &path, const OpenOptions &options)
+{
+    if (std::shared_ptr<DatabaseFile> early = takeExpected(path, options))
+        return early;
+    return openName(path, options);
+}
+
+std::shared_ptr<DatabaseFile> DatabaseFile::openAhead(const QString &path)
+{
+    return openName(path, OpenOptions());
+}
+
+std::shared_ptr<DatabaseFile> DatabaseFile::openName(const QString &path, const OpenOptions &options)
 {
     // Whether the file may be written is decided once, when it is opened: the one descriptor opened here is
     // the only way to the file, whatever later happens to its name.

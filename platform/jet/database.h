@@ -5,6 +5,7 @@
 
 #include <QStringList>
 
+#include <future>
 #include <memory>
 
 namespace jet {
@@ -30,10 +31,20 @@ public:
     // Throws Error (FileNotFound, OpenFailed, NotAJetFile, UnsupportedVersion, Corrupt).
     static std::shared_ptr<DatabaseFile> open(const QString &path, const OpenOptions &options = {});
 
+    // A file being opened ahead of its first use, on a thread of its own while the program starts: the next
+    // open of the same name with the default options waits for it and takes it, so that the name is opened
+    // once. A file that comes without a value (the early open failed) sends that open to the name itself.
+    // The thread must be done with the file before it hands it over.
+    using Early = std::shared_future<std::shared_ptr<DatabaseFile>>;
+    static void expect(const QString &path, Early file);
+    // Opens the name for the file announced by expect(): the name itself, never a file expected under it.
+    static std::shared_ptr<DatabaseFile> openAhead(const QString &path);
+
     QString path() const;
 
 private:
     friend class Database;
+    static std::shared_ptr<DatabaseFile> openName(const QString &path, const OpenOptions &options);
     explicit DatabaseFile(std::shared_ptr<DatabaseState> state);
     std::shared_ptr<DatabaseState> m_state;
 };

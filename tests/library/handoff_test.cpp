@@ -50,6 +50,11 @@ TEST_P(HandOffRoundTrip, ArrivesWhole)
     const QString path = dir.filePath("filetemp.txt");
     EXPECT_EQ(readAll(path), sys::toCp936(QString::fromUtf8(GetParam().firstLine)) + "\r\ngo\r\n");
 
+    const HandOffRead peeked = peekHandOffFile(dir.path());
+    EXPECT_EQ(peeked.status, HandOffRead::Read);
+    EXPECT_EQ(peeked.name, library);
+    EXPECT_TRUE(QFile::exists(path)) << "a look leaves the file";
+
     const HandOffRead read = readHandOffFile(dir.path());
     EXPECT_EQ(read.status, HandOffRead::Read);
     EXPECT_EQ(read.name, library);

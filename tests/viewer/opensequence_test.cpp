@@ -1,11 +1,15 @@
 // The open sequence on libraries made by the Jet writer: each password road, the unreadable files, the
 // first record's notes and picture written out and shown.
+#include "library/earlypicture.h"
+#include "library/handoff.h"
 #include "library/opensequence.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/fileaccess.h"
 #include "tools/jetwriter/jetwriter.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -238,4 +242,84 @@ TEST(OpenSequence, NotesThatReadOnlyInPartShowNothing)
     EXPECT_TRUE(host.calls.contains(QStringLiteral("notes")));
     EXPECT_TRUE(host.notes.isEmpty()) << host.notes.size() << " bytes of the notes shown";
     EXPECT_EQ(host.picture, QByteArray("p"));
+}
+
+namespace {
+
+QByteArray jpegOf(QSize size, QColor colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+} // namespace
+
+// The library handed over at start-up is opened and its first picture decoded on a thread of its own; the
+// window's open then reads that same file, and shows the early decode only for exactly its bytes and size.
+TEST(EarlyPicture, TheWindowOpensTheFileTheThreadOpenedAndTakesItsDecodeOnce)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+    const QByteArray first = jpegOf(QSize(800, 400), Qt::darkGreen);
+    LibrarySpec spec;
+    spec.databasePassword = QStringLiteral("83574730"); // the second password: the thread tries both
+    spec.pictures = {first, jpegOf(QSize(20, 20), Qt::red)};
+    ASSERT_TRUE(writeLibrary(path, spec));
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
+
+    const QSize fit(100, 100);
+    library::EarlyPicture early(dir.path());
+    early.decodeFor(fit);
+    EXPECT_FALSE(library::EarlyPicture::take(QByteArray("other"), fit)) << "other bytes";
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("filetemp.txt")))) << "the window reads the hand-off file";
+
+    // Another library at the name by the time the window opens it: the window reads the file opened first.
+    ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("moved.pmt"))));
+    LibrarySpec other;
+    other.pictures = {QByteArray("another library")};
+    ASSERT_TRUE(writeLibrary(path, other));
+    jet::DataControl data;
+    RecordingHost host;
+    ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
+    ASSERT_EQ(host.picture, first);
+
+    EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "another size";
+    const std::optional<pictureio::Result> taken = library::EarlyPicture::take(first, fit);
+    ASSERT_TRUE(taken && taken->isOk());
+    const pictureio::Result decoded = pictureio::decode(first, fit);
+    EXPECT_EQ(taken->pixelSize, decoded.pixelSize);
+    EXPECT_EQ(taken->image, decoded.image);
+    EXPECT_FALSE(library::EarlyPicture::take(first, fit)) << "once";
+
+    // A later open of the name is the name's own.
+    jet::DataControl again;
+    RecordingHost later;
+    ASSERT_EQ(library::openPictureLibrary(again, path, later), library::OpenOutcome::Opened);
+    EXPECT_EQ(later.picture, QByteArray("another library"));
+}
+
+// Nothing to read early: the window opens the name itself, and finds what it finds there.
+TEST(EarlyPicture, AMissingOrUnreadableLibraryLeavesTheWindowToReportIt)
+{
+    for (const bool junk : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+        if (junk) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(8192, 'x'));
+        }
+        ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
+        library::EarlyPicture early(dir.path());
+        early.decodeFor(QSize(100, 100));
+        jet::DataControl data;
+        RecordingHost host;
+        EXPECT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Unreadable) << junk;
+        EXPECT_FALSE(library::EarlyPicture::take(QByteArray(), QSize(100, 100)));
+    }
 }

@@ -1,6 +1,7 @@
 // Showing a picture file in the view and fitting it, with the navigator thumbnail and red frame.
 #include "viewer/window/statement.h"
 
+#include "library/earlypicture.h"
 #include "library/positiontext.h"
 #include "platform/forms/picture/pictureio.h"
 #include "viewer/view/fitrules.h"
@@ -38,7 +39,9 @@ void statement::ShowPictureBytes(const QByteArray &bytes)
     // One decode serves the picture, the measuring boxes and the thumbnail, where the picture used to be
     // loaded from the file twice. A big picture is decoded at about the size it is shown fitted; its own size
     // still comes from its header, and the full detail is decoded when something asks for it.
-    pictureio::Result loaded = pictureio::decode(bytes, fittedPixelSize());
+    // The library handed over at start-up has its first picture decoded already, while the window was built.
+    std::optional<pictureio::Result> early = library::EarlyPicture::take(bytes, fittedPixelSize());
+    pictureio::Result loaded = early ? std::move(*early) : pictureio::decode(bytes, fittedPixelSize());
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
         setBusyLight(false);
@@ -129,9 +132,13 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
 QSize statement::fittedPixelSize() const
 {
     // The view area in device pixels: a picture decoded to cover it loses nothing when drawn fitted.
-    const qreal ratio = Image1.widget()->devicePixelRatioF();
-    return QSize(qCeil(forms::toPixels(viewer::viewAreaWidth(Picture1.width())) * ratio),
-                 qCeil(forms::toPixels(viewer::viewAreaHeight(Picture1.height())) * ratio));
+    return viewAreaPixels(Picture1.width(), Picture1.height(), Image1.widget()->devicePixelRatioF());
+}
+
+QSize statement::viewAreaPixels(float viewportWidth, float viewportHeight, qreal ratio)
+{
+    return QSize(qCeil(forms::toPixels(viewer::viewAreaWidth(viewportWidth)) * ratio),
+                 qCeil(forms::toPixels(viewer::viewAreaHeight(viewportHeight)) * ratio));
 }
 
 void statement::refreshFittedDetail()

@@ -1,6 +1,7 @@
 // Start-up of the library window: every default, the cover picture and the handed-over library.
 #include "viewer/window/statement.h"
 
+#include "library/earlypicture.h"
 #include "library/handoff.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/system/files.h"
@@ -242,12 +243,20 @@ void statement::Form_Load()
 
     // 14-17. The handed-over library.
     ReadHandOffFile();
+    library::EarlyPicture::release();
 
     // 18. The name bar is also the horizontal splitter: its text never shows.
     step([&] { Label3.setUseMnemonic(false); });
     step([&] { Label3.setBackColor(forms::ButtonFace); });
     step([&] { Label3.setForeColor(forms::ButtonFace); });
     step([&] { Label3.setBorderStyle(0); });
+}
+
+QSize statement::startFittedPixelSize()
+{
+    // The view has its start-up size when the handed-over library shows its first picture.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return viewAreaPixels(kStartViewportWidth, kStartViewportHeight, screen ? screen->devicePixelRatio() : 1.0);
 }
 
 bool statement::ReadHandOffFile()
@@ -264,10 +273,7 @@ bool statement::ReadHandOffFile()
     step([&] { Command5.setEnabled(false); });
     setBusyLight(true);
     // An absolute name (the launcher hands its links over unchanged) is taken as it stands.
-    const QString resolved = library::handOffLibraryPath(folder, handOff.name);
-    LibraryPath = !resolved.isEmpty() ? resolved
-                  : QDir::isAbsolutePath(handOff.name) ? handOff.name
-                                                       : folder + QLatin1Char('/') + handOff.name;
+    LibraryPath = library::handedOverLibraryFile(folder, handOff.name);
     // A library handed over as a copy of a linked file: held while this process reads it, so that no later
     // start removes it.
     if (LinkedCopies.isCopy(LibraryPath))

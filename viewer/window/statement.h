@@ -26,6 +26,8 @@ class statement : public forms::Form
 public:
     statement();
     ~statement() override;
+    // The size in device pixels that a library handed over at start-up has its first picture fitted to.
+    static QSize startFittedPixelSize();
 
     // The fitted sizes and centred positions of the picture, thumbnail and red frame, in twips.
     struct ViewGeometry
@@ -373,6 +375,7 @@ private:
     // Picture detail: the shown picture's bytes and own size, and its full decode once asked for.
     void setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes);
     QSize fittedPixelSize() const;
+    static QSize viewAreaPixels(float viewportWidth, float viewportHeight, qreal ratio);
     void refreshFittedDetail();
     QByteArray m_pictureBytes;
     QSize m_pictureSize;
