@@ -17,7 +17,10 @@ constexpr int kMaxChange = 32767;
 // A scroll bar that stands over a picture is painted again whenever the picture under it moves (a zoom or
 // pan step), though it looks the same. It draws itself as QScrollBar does, keeps the result as a pixmap and
 // draws that again until something it shows changes: size, range, position, page, state, palette, or the
-// part under the mouse or pressed.
+// part under the mouse or pressed. When only the position changes (a pan), the bar without its thumb and the
+// thumb alone are kept too, and the thumb is moved to its place over the bar; the first bar put together so
+// is checked against the style's own drawing, and a style whose bar does not come out the same is drawn
+// whole at every change.
 class CachedScrollBar : public QScrollBar
 {
 public:
@@ -38,6 +41,16 @@ protected:
         m_pressed = QStyle::SC_None;
         QScrollBar::mouseReleaseEvent(event);
         update();
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange) {
+            m_pixmap = m_bar = m_thumb = QPixmap();
+            m_composes = true;
+            m_checked = false;
+        }
+        QScrollBar::changeEvent(event);
     }
 
     void paintEvent(QPaintEvent *) override
@@ -63,13 +76,7 @@ protected:
                         option.pageStep,     option.singleStep,    option.upsideDown,
                         palette().cacheKey(), devicePixelRatioF()};
         if (m_pixmap.isNull() || look != m_look) {
-            QPixmap pixmap(size() * look.pixelRatio);
-            pixmap.setDevicePixelRatio(look.pixelRatio);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-            painter.end();
-            m_pixmap = pixmap;
+            m_pixmap = drawn(option, look);
             m_look = look;
         }
         QPainter(this).drawPixmap(0, 0, m_pixmap);
@@ -91,9 +98,65 @@ private:
         qreal pixelRatio = 1;
         bool operator==(const Look &) const = default;
     };
+
+    QPixmap rendered(const QStyleOptionSlider &option, qreal pixelRatio) const
+    {
+        QPixmap pixmap(size() * pixelRatio);
+        pixmap.setDevicePixelRatio(pixelRatio);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        return pixmap;
+    }
+
+    QPixmap drawn(const QStyleOptionSlider &option, const Look &look)
+    {
+        // All that the bar without its thumb shows: the look but the position, save at either end (where
+        // a style may show an arrow as unavailable).
+        Look parts = look;
+        parts.position = look.position <= look.minimum ? -1 : look.position >= look.maximum ? 1 : 0;
+        const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this);
+        if (!m_composes || parts != m_parts) {
+            // A new look: drawn whole; a pan from it keeps the parts.
+            m_parts = parts;
+            m_bar = m_thumb = QPixmap();
+            return rendered(option, look.pixelRatio);
+        }
+        if (m_bar.isNull() || thumb.size() != m_thumbRect.size()) {
+            QStyleOptionSlider bar = option;
+            bar.subControls = QStyle::SubControls(QStyle::SC_All) & ~QStyle::SubControls(QStyle::SC_ScrollBarSlider);
+            m_bar = rendered(bar, look.pixelRatio);
+            QStyleOptionSlider alone = option;
+            alone.subControls = QStyle::SC_ScrollBarSlider;
+            m_thumb = rendered(alone, look.pixelRatio);
+            m_thumbRect = thumb;
+        }
+        QPixmap pixmap = m_bar;
+        QPainter painter(&pixmap);
+        painter.drawPixmap(thumb.topLeft() - m_thumbRect.topLeft(), m_thumb);
+        painter.end();
+        if (!m_checked && thumb != m_thumbRect) {
+            m_checked = true;
+            const QPixmap whole = rendered(option, look.pixelRatio);
+            if (whole.toImage() != pixmap.toImage()) {
+                m_composes = false;
+                return whole;
+            }
+        }
+        return pixmap;
+    }
+
     Look m_look;
     QPixmap m_pixmap;
     QStyle::SubControl m_pressed = QStyle::SC_None;
+    // The bar without its thumb and the thumb alone (drawn at m_thumbRect), for looks that differ from
+    // m_parts in the position only.
+    Look m_parts;
+    QPixmap m_bar;
+    QPixmap m_thumb;
+    QRect m_thumbRect;
+    bool m_composes = true;
+    bool m_checked = false;
 };
 } // namespace
 

@@ -329,6 +329,37 @@ TEST_F(ControlsTest, WindowlessChangesWithinAHandlerShowWhenItReturns)
     EXPECT_EQ(client->children().last(), later->widget());
 }
 
+// A pan moves the kept thumb over the kept bar: at every position, the ends included, the bar looks as a new
+// one at that position, horizontal and vertical.
+TEST_F(ControlsTest, ScrollBarPannedLooksAsANewOneAtEveryPosition)
+{
+    const auto check = [&](forms::RangeControl &bar, const std::function<std::unique_ptr<forms::RangeControl>()> &make) {
+        for (int value = -50; value <= 50; value += 5) {
+            bar.setValue(value);
+            const std::unique_ptr<forms::RangeControl> fresh = make();
+            fresh->setValue(value);
+            EXPECT_EQ(bar.widget()->grab().toImage(), fresh->widget()->grab().toImage()) << value;
+        }
+    };
+    const auto horizontal = [&] {
+        auto bar = std::make_unique<forms::HScrollBar>(form);
+        bar->move(0, 0, 300 * 15, 17 * 15);
+        bar->setMin(-50);
+        bar->setMax(50);
+        return std::unique_ptr<forms::RangeControl>(std::move(bar));
+    };
+    const auto vertical = [&] {
+        auto bar = std::make_unique<forms::VScrollBar>(form);
+        bar->move(0, 0, 17 * 15, 250 * 15);
+        bar->setMin(-50);
+        bar->setMax(50);
+        bar->setLargeChange(20);
+        return std::unique_ptr<forms::RangeControl>(std::move(bar));
+    };
+    check(*horizontal(), horizontal);
+    check(*vertical(), vertical);
+}
+
 TEST_F(ControlsTest, LabelKeepsSystemColourAndResolvesAmpersands)
 {
     forms::Label light(form);
