@@ -343,7 +343,7 @@ void Control::applyPending()
         if (m_widget->geometry() != place)
             m_widget->setGeometry(place);
     }
-    if (pending & PendingColors)
+    if ((pending & PendingColors) && m_appliedColors != colors())
         applyColors();
     // Qt itself does nothing when the widget shows already as asked.
     if (pending & PendingVisibility)
@@ -428,6 +428,7 @@ void Control::applyColors()
 {
     if (!m_widget)
         return;
+    m_appliedColors = colors();
     QPalette palette = m_widget->palette();
     if (m_hasBackColor) {
         const QColor back = toQColor(m_backColor);

@@ -192,6 +192,16 @@ private:
     void applyPending();
     bool m_windowless = false;
     unsigned m_pending = 0;
+    // The colours the widget was last given: pending colours that come back to them change nothing.
+    struct AppliedColors {
+        OleColor back = 0;
+        OleColor fore = 0;
+        bool hasBack = false;
+        bool hasFore = false;
+        bool operator==(const AppliedColors &) const = default;
+    };
+    AppliedColors colors() const { return {m_backColor, m_foreColor, m_hasBackColor, m_hasForeColor}; }
+    std::optional<AppliedColors> m_appliedColors;
 };
 
 // Gives the widgets the changes that running handlers made to windowless controls, and the raises and

@@ -293,6 +293,9 @@ void RichTextBox::setSelText(const QString &value)
 
 void RichTextBox::setHideSelection(bool hide)
 {
+    // The selection colours set for the present setting stay in the editor's palette.
+    if (hide == m_hideSelection)
+        return;
     m_hideSelection = hide;
     applySelectionPalette();
 }

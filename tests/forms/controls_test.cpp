@@ -173,6 +173,30 @@ TEST_F(ControlsTest, StretchedImagePaintsOnlyWhatIsExposed)
     EXPECT_EQ(shown.pixelColor(199, 199), QColor(Qt::yellow));
 }
 
+// A light lit and put out within one handler leaves the label as it was; one left lit shows lit.
+TEST_F(ControlsTest, LabelColourWithinAHandlerShowsAsTheHandlerLeavesIt)
+{
+    forms::Label light(form);
+    light.setBackColor(forms::rgb(0, 128, 0));
+    const auto handler = [&](const std::function<void()> &body) {
+        forms::Handler h = body;
+        forms::raise(h);
+    };
+    handler([&] {
+        light.setBackColor(forms::rgb(255, 0, 0));
+        light.setBackColor(forms::rgb(0, 128, 0));
+    });
+    EXPECT_EQ(light.widget()->palette().color(QPalette::Window), QColor(0, 128, 0));
+    handler([&] {
+        light.setBackColor(forms::rgb(255, 0, 0));
+        light.setForeColor(forms::rgb(0, 0, 255));
+    });
+    EXPECT_EQ(light.widget()->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(light.widget()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    handler([&] { light.setBackColor(forms::rgb(0, 128, 0)); });
+    EXPECT_EQ(light.widget()->palette().color(QPalette::Window), QColor(0, 128, 0));
+}
+
 // A stretched picture paints over its container, and where the picture is transparent the container shows
 // through; no background is left where the picture is opaque.
 TEST_F(ControlsTest, StretchedImageShowsItsContainerOnlyThroughTransparency)
