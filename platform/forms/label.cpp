@@ -4,13 +4,136 @@
 #include "platform/forms/twips.h"
 
 #include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QStaticText>
+#include <QStyleOption>
 
 #include <algorithm>
 
 namespace forms {
 
+namespace {
+
+// QLabel lays its text out and shapes it again at every paint, and a label over a picture (a mark's caption)
+// is painted at every zoom and scroll step. This one keeps the laid-out text of a plain one-line label
+// and draws that, once it has drawn exactly what QLabel draws for the same text, font, place and colours;
+// any other label, or one whose kept text does not come out the same, QLabel paints.
+class LabelWidget : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        if (!keepable()) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        const Look look = currentLook();
+        if (look != m_look) {
+            m_look = look;
+            m_text = QStaticText(look.text);
+            m_text.setTextFormat(Qt::PlainText);
+            m_text.prepare(QTransform(), look.font);
+            m_same = drawsAsQLabel();
+        }
+        if (!m_same) {
+            QLabel::paintEvent(event);
+            return;
+        }
+        QPainter painter(this);
+        drawKept(painter);
+    }
+
+private:
+    struct Look
+    {
+        QString text;
+        QFont font;
+        int alignment = 0;
+        QRect contents;
+        qint64 palette = 0;
+        int direction = 0;
+        qreal pixelRatio = 1;
+        bool operator==(const Look &) const = default;
+    };
+
+    bool keepable() const
+    {
+        return isEnabled() && !wordWrap() && textFormat() == Qt::PlainText && frameShape() == QFrame::NoFrame
+               && !autoFillBackground() && margin() == 0 && indent() <= 0 && !text().isEmpty()
+               && !text().contains(QLatin1Char('\n')) && !text().contains(QLatin1Char('&'));
+    }
+
+    Look currentLook() const
+    {
+        return {text(), font(), int(alignment()), contentsRect(), palette().cacheKey(), int(layoutDirection()),
+                devicePixelRatioF()};
+    }
+
+    void drawKept(QPainter &painter) const
+    {
+        QStyleOption option;
+        option.initFrom(this);
+        painter.setPen(QPen(option.palette.brush(foregroundRole()), 1));
+        const QRect area = m_look.contents;
+        const Qt::Alignment align = QStyle::visualAlignment(layoutDirection(), alignment());
+        const QSizeF size = m_text.size();
+        qreal x = area.left();
+        if (align & Qt::AlignRight)
+            x = area.left() + area.width() - size.width();
+        else if (align & Qt::AlignHCenter)
+            x = area.left() + (area.width() - size.width()) / 2;
+        painter.drawStaticText(QPointF(x, area.top()), m_text);
+    }
+
+    // Both drawings over the same opaque ground, compared pixel for pixel: QLabel's by a label of the same
+    // settings (this one is being painted already).
+    bool drawsAsQLabel()
+    {
+        static QPointer<QLabel> model;
+        if (!model)
+            model = new QLabel;
+        model->setStyle(style());
+        model->setTextFormat(textFormat());
+        model->setWordWrap(false);
+        model->setIndent(indent());
+        model->setMargin(margin());
+        model->setFrameStyle(frameStyle());
+        model->setContentsMargins(contentsMargins());
+        model->setAlignment(alignment());
+        model->setLayoutDirection(layoutDirection());
+        model->setForegroundRole(foregroundRole());
+        model->setAutoFillBackground(false);
+        model->setFont(font());
+        model->setPalette(palette());
+        model->setText(text());
+        model->resize(size());
+        const qreal ratio = devicePixelRatioF();
+        QImage byQLabel(size() * ratio, QImage::Format_RGB32);
+        byQLabel.setDevicePixelRatio(ratio);
+        // A ground unlike the text's colour, so that text drawn in the wrong place shows.
+        const QColor ink = palette().color(foregroundRole());
+        byQLabel.fill(QColor((ink.red() + 128) % 256, (ink.green() + 128) % 256, (ink.blue() + 128) % 256));
+        QImage kept = byQLabel;
+        model->render(&byQLabel, QPoint(), QRegion(), {});
+        QPainter painter(&kept);
+        drawKept(painter);
+        painter.end();
+        return byQLabel == kept;
+    }
+
+    bool m_same = false;
+    Look m_look;
+    QStaticText m_text;
+};
+
+} // namespace
+
 Label::Label(ParentRef parent)
-    : Control(new QLabel, parent.widget())
+    : Control(new LabelWidget, parent.widget())
 {
     setWindowless();
     watch(widget(), MouseRoute::Consume, true);

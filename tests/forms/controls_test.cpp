@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QWidget>
@@ -195,6 +196,53 @@ TEST_F(ControlsTest, LabelColourWithinAHandlerShowsAsTheHandlerLeavesIt)
     EXPECT_EQ(light.widget()->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     handler([&] { light.setBackColor(forms::rgb(0, 128, 0)); });
     EXPECT_EQ(light.widget()->palette().color(QPalette::Window), QColor(0, 128, 0));
+}
+
+// A caption painted again and again (a mark's, at every zoom step) keeps its laid-out text: on screen it
+// looks exactly as QLabel draws the same text, before and after the text, font and alignment change.
+TEST_F(ControlsTest, LabelPaintsAsQLabelDoes)
+{
+    forms::PictureBox box(form);
+    box.move(0, 0, 200 * 15, 60 * 15);
+    box.setBackColor(forms::rgb(40, 90, 160));
+    forms::Label caption(box);
+    caption.setBackStyle(0);
+    caption.setForeColor(forms::rgb(255, 0, 0));
+    caption.setAutoSize(true);
+    caption.move(10 * 15, 10 * 15);
+    form.show();
+    QCoreApplication::processEvents();
+    const auto check = [&](const char *step) {
+        QWidget *shown = caption.widget();
+        form.widget()->repaint();
+        const QPoint at = shown->mapTo(shown->window(), QPoint());
+        const QImage onScreen =
+            shown->screen()->grabWindow(shown->window()->winId(), at.x(), at.y(), shown->width(), shown->height()).toImage();
+        QLabel plain;
+        plain.setTextFormat(Qt::PlainText);
+        plain.setIndent(0);
+        plain.setAlignment(static_cast<QLabel *>(shown)->alignment());
+        plain.setFont(shown->font());
+        plain.setPalette(shown->palette());
+        plain.setText(static_cast<QLabel *>(shown)->text());
+        plain.resize(shown->size());
+        QImage byQLabel(shown->size(), QImage::Format_RGB32);
+        byQLabel.fill(QColor(40, 90, 160));
+        plain.render(&byQLabel, QPoint(), QRegion(), {});
+        EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), byQLabel) << step;
+        EXPECT_NE(byQLabel.pixelColor(byQLabel.width() / 2, byQLabel.height() / 2), QColor(0, 0, 0)) << step;
+    };
+    caption.setCaption(QStringLiteral("M12"));
+    check("first text");
+    caption.setCaption(QStringLiteral("桥墩 7"));
+    check("another text");
+    caption.setFontSize(14);
+    check("another size");
+    caption.setAutoSize(false);
+    caption.setWidth(150 * 15);
+    caption.setAlignment(forms::Label::AlignRight);
+    caption.setCaption(QStringLiteral("Crack"));
+    check("right-aligned");
 }
 
 // A stretched picture paints over its container, and where the picture is transparent the container shows
