@@ -22,9 +22,19 @@ protected:
         if (!m_shape)
             return;
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing, m_shape->m_shape >= Shape::Oval);
         const int w = m_shape->m_borderWidth;
-        // The border lies inside the bounds.
+        if (isPlainOutline()) {
+            // What the stroke below fills for a rectangle with a pen of one or an even number of pixels: a band
+            // of the pen's width along each side. Filling the bands is far cheaper than stroking (the marks'
+            // frames are painted at every zoom and scroll step).
+            const QColor colour = toQColor(m_shape->m_borderColor);
+            painter.fillRect(0, 0, width(), w, colour);
+            painter.fillRect(0, height() - w, width(), w, colour);
+            painter.fillRect(0, 0, w, height(), colour);
+            painter.fillRect(width() - w, 0, w, height(), colour);
+            return;
+        }
+        painter.setRenderHint(QPainter::Antialiasing, m_shape->m_shape >= Shape::Oval);
         // The border lies inside the bounds.
         QRectF box = QRect(rect().adjusted(w / 2, w / 2, -(w + 1) / 2, -(w + 1) / 2));
         if (m_shape->m_shape == Shape::Square || m_shape->m_shape == Shape::Circle
@@ -62,6 +72,14 @@ protected:
     }
 
 private:
+    // A solid rectangle outline with nothing filled, whose pen edges fall on whole pixels.
+    bool isPlainOutline() const
+    {
+        const int w = m_shape->m_borderWidth;
+        return m_shape->m_shape == Shape::Rectangle && m_shape->m_borderStyle == 1 && m_shape->m_backStyle != 1
+               && m_shape->m_fillStyle != 0 && (w == 1 || w % 2 == 0) && width() > 2 * w && height() > 2 * w;
+    }
+
     Shape *m_shape;
 };
 

@@ -23,6 +23,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
@@ -243,6 +244,32 @@ TEST_F(ControlsTest, LabelPaintsAsQLabelDoes)
     caption.setAlignment(forms::Label::AlignRight);
     caption.setCaption(QStringLiteral("Crack"));
     check("right-aligned");
+}
+
+// A rectangle's outline looks as the pen strokes it, whatever its size and border width (the marks' frames
+// are drawn as bands of the pen's width).
+TEST_F(ControlsTest, ShapeOutlineIsThePensStroke)
+{
+    forms::Shape frame(form);
+    frame.setBorderColor(forms::rgb(255, 0, 0));
+    for (const int width : {1, 2, 3, 4, 8}) {
+        for (const QSize size : {QSize(86, 65), QSize(7, 5), QSize(30, 200), QSize(17, 17), QSize(3, 40)}) {
+            frame.setBorderWidth(width);
+            frame.move(0, 0, float(size.width() * 15), float(size.height() * 15));
+            QImage shown(size, QImage::Format_ARGB32_Premultiplied);
+            shown.fill(Qt::transparent);
+            frame.widget()->render(&shown, QPoint(), QRegion(), {});
+            QImage stroked(size, QImage::Format_ARGB32_Premultiplied);
+            stroked.fill(Qt::transparent);
+            QPainter painter(&stroked);
+            QPen pen(QColor(255, 0, 0), width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            painter.setPen(pen);
+            painter.drawRect(QRectF(QRect(QPoint(), size).adjusted(width / 2, width / 2, -(width + 1) / 2, -(width + 1) / 2)));
+            painter.end();
+            EXPECT_EQ(shown, stroked) << width << " " << size.width() << "x" << size.height();
+        }
+    }
 }
 
 // A stretched picture paints over its container, and where the picture is transparent the container shows
