@@ -5,6 +5,7 @@
 #include "library/opensequence.h"
 #include "library/settings.h"
 #include "platform/jet/database.h"
+#include "platform/jet/datacontrol.h"
 #include "platform/jet/table.h"
 #include "platform/system/largebuffer.h"
 
@@ -19,7 +20,7 @@ EarlyPicture *g_current = nullptr;
 
 // The picture field of the picture table's first row, read as the window's open reads it: with the first
 // database password, then the second. Empty when any of it cannot be read.
-QByteArray firstPicture(const std::shared_ptr<jet::DatabaseFile> &file)
+QByteArray readFirstPicture(const std::shared_ptr<jet::DatabaseFile> &file)
 {
     const Settings &config = settings();
     std::unique_ptr<jet::Database> database;
@@ -48,10 +49,20 @@ QByteArray firstPicture(const std::shared_ptr<jet::DatabaseFile> &file)
 
 } // namespace
 
-EarlyPicture::EarlyPicture(const QString &folder)
+EarlyPicture::EarlyPicture(const QString &folder, QSize likelyFit)
+    : m_likelyFit(likelyFit)
 {
     const HandOffRead handOff = peekHandOffFile(folder);
     if (handOff.status != HandOffRead::Read) {
+        m_done = true;
+        return;
+    }
+    // Opened here, before the application object sets the program's locale, so that no failure of the
+    // opening is reported on the thread meanwhile.
+    const QString path = handedOverLibraryFile(folder, handOff.name);
+    try {
+        m_file = jet::DatabaseFile::openAhead(path);
+    } catch (...) {
         m_done = true;
         return;
     }
@@ -61,10 +72,9 @@ EarlyPicture::EarlyPicture(const QString &folder)
     }
     // The window's open of this name waits for the file from here on; the thread hands it over once nothing
     // there reads it any more.
-    const QString path = handedOverLibraryFile(folder, handOff.name);
     auto handOver = std::make_shared<std::promise<std::shared_ptr<jet::DatabaseFile>>>();
     jet::DatabaseFile::expect(path, handOver->get_future().share());
-    m_thread = std::thread([this, path, handOver] { run(path, *handOver); });
+    m_thread = std::thread([this, handOver] { run(*handOver); });
 }
 
 EarlyPicture::~EarlyPicture()
@@ -77,76 +87,74 @@ EarlyPicture::~EarlyPicture()
     wait();
 }
 
-void EarlyPicture::decodeFor(QSize fitWithin)
+void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver)
 {
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_fitWithin && !m_cancelled)
-        m_fitWithin = fitWithin;
-    m_changed.notify_all();
-}
-
-void EarlyPicture::run(const QString &path, std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver)
-{
-    std::shared_ptr<jet::DatabaseFile> file;
     QByteArray bytes;
     try {
-        file = jet::DatabaseFile::openAhead(path);
-        bytes = firstPicture(file);
+        bytes = readFirstPicture(m_file);
     } catch (...) {
         bytes.clear();
     }
-    handOver.set_value(file);
+    handOver.set_value(m_file);
 
-    std::optional<QSize> fitWithin;
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [this] { return m_fitWithin || m_cancelled; });
-        fitWithin = m_fitWithin;
-    }
     std::optional<pictureio::Result> result;
-    if (!bytes.isEmpty() && fitWithin) {
+    if (!bytes.isEmpty()) {
         try {
-            result = pictureio::decode(bytes, *fitWithin);
+            result = pictureio::decode(bytes, m_likelyFit);
         } catch (...) {
             result.reset();
         }
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
+    if (bytes.isEmpty())
+        m_file.reset();
     m_bytes = std::move(bytes);
     m_result = std::move(result);
     m_done = true;
-    m_changed.notify_all();
+    m_finished.notify_all();
 }
 
 void EarlyPicture::wait()
 {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_fitWithin)
-            m_cancelled = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_done; });
+        m_finished.wait(lock, [this] { return m_done; });
     }
     if (m_thread.joinable())
         m_thread.join();
 }
 
-std::optional<pictureio::Result> EarlyPicture::takeFor(const QByteArray &bytes, QSize fitWithin)
+bool EarlyPicture::firstPicture(const jet::DataControl &data, const QString &field, QByteArray *bytes)
 {
-    wait();
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_result || !m_fitWithin || fitWithin != *m_fitWithin || bytes != m_bytes)
-        return std::nullopt;
-    std::optional<pictureio::Result> result = std::move(m_result);
-    m_result.reset();
-    m_bytes.clear();
-    return result;
+    const std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (!g_current)
+        return false;
+    g_current->wait();
+    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    if (!g_current->m_file || data.databaseFile() != g_current->m_file.get()
+        || data.recordSource() != QString::fromLatin1(PictureTableName) || data.absolutePosition() != 0
+        || field != fields::kPictureField)
+        return false;
+    *bytes = g_current->m_bytes;
+    return true;
 }
 
 std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSize fitWithin)
 {
     const std::lock_guard<std::mutex> lock(g_currentMutex);
-    return g_current ? g_current->takeFor(bytes, fitWithin) : std::nullopt;
+    if (!g_current)
+        return std::nullopt;
+    g_current->wait();
+    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    std::optional<pictureio::Result> &result = g_current->m_result;
+    const QByteArray &read = g_current->m_bytes;
+    // The bytes handed out by firstPicture() come back as they went: the same data needs no comparing.
+    const bool same = bytes.constData() == read.constData() ? bytes.size() == read.size() : bytes == read;
+    if (!result || !same || !pictureio::decodesAlike(*result, g_current->m_likelyFit, fitWithin))
+        return std::nullopt;
+    std::optional<pictureio::Result> taken = std::move(result);
+    result.reset();
+    return taken;
 }
 
 void EarlyPicture::release()
@@ -156,6 +164,7 @@ void EarlyPicture::release()
         return;
     g_current->wait();
     const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    g_current->m_file.reset();
     g_current->m_result.reset();
     g_current->m_bytes.clear();
 }

@@ -15,46 +15,48 @@
 
 namespace jet {
 class DatabaseFile;
+class DataControl;
 }
 
 namespace library {
 
 // The first picture of the library handed over at start-up, read and decoded on a thread of its own while
-// the window is being built, so that the window finds it decoded when it shows it. The library file the
-// thread opens is handed on to the window's own open of that name, which then opens nothing itself.
-// Whatever the thread finds is only used when the window shows exactly the same bytes at exactly the same
-// size; otherwise the window reads and decodes as it always does.
+// the window is being built, so that the window finds it read and decoded when it opens the library. The
+// library file opened here is handed on to the window's own open of that name, which then opens nothing
+// itself. What the thread made is only used for the same file, row and field, and for a view the picture
+// decodes alike for; otherwise the window reads and decodes as it always does.
 class EarlyPicture
 {
 public:
-    // Starts the thread when folder holds a hand-off file; does nothing otherwise. The thread reads the
-    // picture at once and decodes it once decodeFor() gives it the size to decode for.
-    explicit EarlyPicture(const QString &folder);
+    // Opens the library named by the hand-off file in folder and starts reading and decoding its first
+    // picture on a thread of its own, for a view of likelyFit, the view the window most likely shows it in
+    // first; does nothing without a hand-off file or when the library does not open (the window then finds
+    // out for itself). Needs no application object; the picture readers must be loaded already.
+    EarlyPicture(const QString &folder, QSize likelyFit);
     // Waits for the thread.
     ~EarlyPicture();
     EarlyPicture(const EarlyPicture &) = delete;
     EarlyPicture &operator=(const EarlyPicture &) = delete;
 
-    // The size the window fits the picture to when it first shows it (known once the screen is).
-    void decodeFor(QSize fitWithin);
-
-    // The early decode of bytes fitted within fitWithin, once; nothing when no early picture was started,
-    // or when it was made of other bytes or for another size. Waits for the thread if it is still at work.
+    // The picture field of the first row of the picture table, when data stands on it in the file the
+    // thread read; false otherwise, and the caller reads the field itself.
+    static bool firstPicture(const jet::DataControl &data, const QString &field, QByteArray *bytes);
+    // The early decode of bytes for a view of fitWithin, once; nothing when no early picture was started, or
+    // when it was made of other bytes or decodes otherwise for that view.
     static std::optional<pictureio::Result> take(const QByteArray &bytes, QSize fitWithin);
-    // Waits for the thread and lets go of what it made.
+    // Lets go of what the thread made.
     static void release();
 
 private:
-    void run(const QString &path, std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver);
-    std::optional<pictureio::Result> takeFor(const QByteArray &bytes, QSize fitWithin);
+    void run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver);
     void wait();
 
+    const QSize m_likelyFit;
     std::mutex m_mutex;
-    std::condition_variable m_changed;
-    // Set by decodeFor(), or emptied by wait() when it never came: the thread then decodes nothing.
-    std::optional<QSize> m_fitWithin;
-    bool m_cancelled = false;
+    std::condition_variable m_finished;
     bool m_done = false;
+    // Held, so that no other file can take its place in memory while it is compared with.
+    std::shared_ptr<jet::DatabaseFile> m_file;
     QByteArray m_bytes;
     std::optional<pictureio::Result> m_result;
     std::thread m_thread;

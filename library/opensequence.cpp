@@ -1,5 +1,6 @@
 #include "library/opensequence.h"
 
+#include "library/earlypicture.h"
 #include "library/fields.h"
 #include "library/librarypassword.h"
 #include "library/positiontext.h"
@@ -90,8 +91,9 @@ OpenOutcome openPictureLibrary(jet::DataControl &data, const QString &libraryPat
         host.showNotes(notes);
         host.drain(kDrainAfterNotes);
     }
+    // The picture of a library handed over at start-up may have been read while the window was built.
     QByteArray picture;
-    if (!jet::ReadBlob(data, kPictureField, &picture))
+    if (!EarlyPicture::firstPicture(data, kPictureField, &picture) && !jet::ReadBlob(data, kPictureField, &picture))
         picture.clear();
     host.showPicture(picture);
     host.showPosition(positionText(data.fieldValue(kPositionField).toInteger(), data.recordCount()));

@@ -30,18 +30,19 @@ QImage renderMetafile(const QByteArray &bytes, richtext::MetafileKind, QSize siz
 int main(int argc, char *argv[])
 {
     forms::useShippedFontAliases();
-    // The handed-over library's first picture is read, and decoded, while the window is built.
-    library::EarlyPicture earlyPicture(sys::programFolder());
+    // The picture loader checks sizes from the header against its own caps; Qt's limit would refuse large
+    // pictures the machine can hold.
+    QImageReader::setAllocationLimit(0);
+    // The handed-over library's first picture is read and decoded while the application and the window are
+    // made; the picture readers are loaded on this thread first.
+    pictureio::loadReaders();
+    library::EarlyPicture earlyPicture(sys::programFolder(), statement::likelyStartFittedPixelSize());
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("marvolen"));
     // Qt's own dialogs (file, font, colour) in the user's language.
     forms::installQtTranslations();
-    // The picture loader checks sizes from the header against its own caps; Qt's limit would refuse large
-    // pictures the machine can hold.
-    QImageReader::setAllocationLimit(0);
     richtext::setDefaultMetafileRenderer(renderMetafile);
 
-    earlyPicture.decodeFor(statement::startFittedPixelSize());
     forms::addCleanup([] { library::EarlyPicture::release(); });
 
     auto *window = new statement;

@@ -43,6 +43,8 @@ public:
     void setDatabaseName(const QString &path) { m_databaseName = path; }
     QString recordSource() const { return m_recordSource; }
     void setRecordSource(const QString &table) { m_recordSource = table; }
+    // The file the database was opened from; none while it is closed.
+    const DatabaseFile *databaseFile() const { return m_file.get(); }
 
     // The password in a connect string such as ";pwd=47385302" (key in any case).
     static QString passwordFromConnect(const QString &connect);

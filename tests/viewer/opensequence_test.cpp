@@ -273,8 +273,7 @@ TEST(EarlyPicture, TheWindowOpensTheFileTheThreadOpenedAndTakesItsDecodeOnce)
     ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
 
     const QSize fit(100, 100);
-    library::EarlyPicture early(dir.path());
-    early.decodeFor(fit);
+    library::EarlyPicture early(dir.path(), fit);
     EXPECT_FALSE(library::EarlyPicture::take(QByteArray("other"), fit)) << "other bytes";
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("filetemp.txt")))) << "the window reads the hand-off file";
 
@@ -288,10 +287,11 @@ TEST(EarlyPicture, TheWindowOpensTheFileTheThreadOpenedAndTakesItsDecodeOnce)
     ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
     ASSERT_EQ(host.picture, first);
 
-    EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "another size";
-    const std::optional<pictureio::Result> taken = library::EarlyPicture::take(first, fit);
+    EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "a view it decodes otherwise for";
+    // A view of another size that decodes it alike (at an eighth) takes it.
+    const std::optional<pictureio::Result> taken = library::EarlyPicture::take(first, QSize(90, 60));
     ASSERT_TRUE(taken && taken->isOk());
-    const pictureio::Result decoded = pictureio::decode(first, fit);
+    const pictureio::Result decoded = pictureio::decode(first, QSize(90, 60));
     EXPECT_EQ(taken->pixelSize, decoded.pixelSize);
     EXPECT_EQ(taken->image, decoded.image);
     EXPECT_FALSE(library::EarlyPicture::take(first, fit)) << "once";
@@ -315,8 +315,7 @@ TEST(EarlyPicture, AMissingOrUnreadableLibraryLeavesTheWindowToReportIt)
             file.write(QByteArray(8192, 'x'));
         }
         ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
-        library::EarlyPicture early(dir.path());
-        early.decodeFor(QSize(100, 100));
+        library::EarlyPicture early(dir.path(), QSize(100, 100));
         jet::DataControl data;
         RecordingHost host;
         EXPECT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Unreadable) << junk;

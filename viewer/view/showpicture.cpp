@@ -132,13 +132,9 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
 QSize statement::fittedPixelSize() const
 {
     // The view area in device pixels: a picture decoded to cover it loses nothing when drawn fitted.
-    return viewAreaPixels(Picture1.width(), Picture1.height(), Image1.widget()->devicePixelRatioF());
-}
-
-QSize statement::viewAreaPixels(float viewportWidth, float viewportHeight, qreal ratio)
-{
-    return QSize(qCeil(forms::toPixels(viewer::viewAreaWidth(viewportWidth)) * ratio),
-                 qCeil(forms::toPixels(viewer::viewAreaHeight(viewportHeight)) * ratio));
+    const qreal ratio = Image1.widget()->devicePixelRatioF();
+    return QSize(qCeil(forms::toPixels(viewer::viewAreaWidth(Picture1.width())) * ratio),
+                 qCeil(forms::toPixels(viewer::viewAreaHeight(Picture1.height())) * ratio));
 }
 
 void statement::refreshFittedDetail()

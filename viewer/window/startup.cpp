@@ -20,6 +20,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 
 using forms::step;
 
@@ -252,11 +253,13 @@ void statement::Form_Load()
     step([&] { Label3.setBorderStyle(0); });
 }
 
-QSize statement::startFittedPixelSize()
+QSize statement::likelyStartFittedPixelSize()
 {
-    // The view has its start-up size when the handed-over library shows its first picture.
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return viewAreaPixels(kStartViewportWidth, kStartViewportHeight, screen ? screen->devicePixelRatio() : 1.0);
+    // The view has its start-up size when the handed-over library shows its first picture; before the screen
+    // is known, the most common one is taken: 96 dpi, one device pixel to the pixel.
+    constexpr double kTwipsPerPixelAt96Dpi = 15;
+    return QSize(int(std::nearbyint(viewer::viewAreaWidth(kStartViewportWidth) / kTwipsPerPixelAt96Dpi)),
+                 int(std::nearbyint(viewer::viewAreaHeight(kStartViewportHeight) / kTwipsPerPixelAt96Dpi)));
 }
 
 bool statement::ReadHandOffFile()

@@ -26,8 +26,9 @@ class statement : public forms::Form
 public:
     statement();
     ~statement() override;
-    // The size in device pixels that a library handed over at start-up has its first picture fitted to.
-    static QSize startFittedPixelSize();
+    // The size in device pixels that a library handed over at start-up most likely has its first picture
+    // fitted to; known before the screen is.
+    static QSize likelyStartFittedPixelSize();
 
     // The fitted sizes and centred positions of the picture, thumbnail and red frame, in twips.
     struct ViewGeometry
@@ -375,7 +376,6 @@ private:
     // Picture detail: the shown picture's bytes and own size, and its full decode once asked for.
     void setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes);
     QSize fittedPixelSize() const;
-    static QSize viewAreaPixels(float viewportWidth, float viewportHeight, qreal ratio);
     void refreshFittedDetail();
     QByteArray m_pictureBytes;
     QSize m_pictureSize;

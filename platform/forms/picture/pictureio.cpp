@@ -163,6 +163,18 @@ int reductionFor(QSize pictureSize, QSize fitWithin)
     return divisor;
 }
 
+bool decodesAlike(const Result& result, QSize a, QSize b)
+{
+    // Only a JPEG is decoded for its view, and only through the divisor.
+    return result.format != Format::Jpeg || reductionFor(result.pixelSize, a) == reductionFor(result.pixelSize, b);
+}
+
+void loadReaders()
+{
+    for (const Format format : {Format::Jpeg, Format::Gif, Format::Icon})
+        detail::loadReader(format);
+}
+
 Result load(const QString& path)
 {
     QFile file(path);

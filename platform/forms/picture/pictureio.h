@@ -61,6 +61,13 @@ Result decode(const QByteArray& bytes, QSize fitWithin);
 // The divisor (1, 2, 4 or 8) of the reduced decode of a pictureSize picture shown fitted
 // into fitWithin: the largest whose reduced picture is nowhere smaller than the fitted one.
 int reductionFor(QSize pictureSize, QSize fitWithin);
+// Whether decoding the picture of result for a view of a and for a view of b gives the same image.
+bool decodesAlike(const Result& result, QSize a, QSize b);
+
+// Loads Qt's readers of the raster formats decoded here that come as plugins, on the calling thread. A
+// program that decodes on another thread while its application object is being made calls this first:
+// loading them asks for the program's plugin folders, which that object resets as it is made.
+void loadReaders();
 
 Format detectFormat(const QByteArray& bytes);
 

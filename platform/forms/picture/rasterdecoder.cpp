@@ -4,6 +4,7 @@
 #include "platform/forms/picture/devicescan.h"
 #include "platform/system/largebuffer.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QIODevice>
@@ -88,6 +89,16 @@ Result checkDecodedSize(QSize size, Format format)
     ok.format = format;
     ok.pixelSize = size;
     return ok;
+}
+
+void loadReader(Format format)
+{
+    // Asking whether an empty device can be read makes Qt load the format's plugin; it reads nothing.
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    QImageReader reader(&empty, qtFormat(format));
+    reader.setAutoDetectImageFormat(false);
+    reader.canRead();
 }
 
 QSize rasterHeaderSize(QIODevice* device, Format format)

@@ -17,6 +17,9 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
 // Size from the header through Qt's reader, without decoding the pixels.
 QSize rasterHeaderSize(QIODevice* device, Format format);
 
+// Loads Qt's reader of format (see pictureio::loadReaders).
+void loadReader(Format format);
+
 // Refuses a size that breaks the caps or does not fit in the memory free right now.
 Result checkDecodedSize(QSize size, Format format);
 
