@@ -80,6 +80,12 @@ protected:
             m_look = look;
         }
         QPainter(this).drawPixmap(0, 0, m_pixmap);
+        // A look without transparency covers the bar: what lies under it (the picture) is not painted first.
+        if (testAttribute(Qt::WA_OpaquePaintEvent) != m_opaque) {
+            setAttribute(Qt::WA_OpaquePaintEvent, m_opaque);
+            if (!m_opaque && parentWidget())
+                parentWidget()->update(geometry());
+        }
     }
 
 private:
@@ -98,6 +104,19 @@ private:
         qreal pixelRatio = 1;
         bool operator==(const Look &) const = default;
     };
+
+    static bool coversAll(const QPixmap &pixmap)
+    {
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(line[x]) != 255)
+                    return false;
+            }
+        }
+        return true;
+    }
 
     QPixmap rendered(const QStyleOptionSlider &option, qreal pixelRatio) const
     {
@@ -120,7 +139,9 @@ private:
             // A new look: drawn whole; a pan from it keeps the parts.
             m_parts = parts;
             m_bar = m_thumb = QPixmap();
-            return rendered(option, look.pixelRatio);
+            const QPixmap whole = rendered(option, look.pixelRatio);
+            m_opaque = coversAll(whole);
+            return whole;
         }
         if (m_bar.isNull() || thumb.size() != m_thumbRect.size()) {
             QStyleOptionSlider bar = option;
@@ -130,6 +151,7 @@ private:
             alone.subControls = QStyle::SC_ScrollBarSlider;
             m_thumb = rendered(alone, look.pixelRatio);
             m_thumbRect = thumb;
+            m_opaque = coversAll(m_bar);
         }
         QPixmap pixmap = m_bar;
         QPainter painter(&pixmap);
@@ -140,6 +162,7 @@ private:
             const QPixmap whole = rendered(option, look.pixelRatio);
             if (whole.toImage() != pixmap.toImage()) {
                 m_composes = false;
+                m_opaque = coversAll(whole);
                 return whole;
             }
         }
@@ -157,6 +180,7 @@ private:
     QRect m_thumbRect;
     bool m_composes = true;
     bool m_checked = false;
+    bool m_opaque = false;
 };
 } // namespace
 

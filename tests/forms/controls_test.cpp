@@ -307,6 +307,13 @@ TEST_F(ControlsTest, StretchedImageShowsItsContainerOnlyThroughTransparency)
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
 }
 
+// How a control looks, whether or not its widget paints every pixel itself (a grab of one that does comes
+// without an alpha channel).
+QImage lookOf(const forms::Control &control)
+{
+    return control.widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // A scroll bar keeps its look between repaints: after each change of value, range, page or state it must
 // look exactly as a new scroll bar made with the same settings (a kept look that is never renewed shows the
 // thumb where it was).
@@ -321,11 +328,11 @@ TEST_F(ControlsTest, ScrollBarLooksAsANewOneAfterEveryChange)
     make(bar);
     const auto same = [&](const char *step, const std::function<void(forms::HScrollBar &)> &change) {
         change(bar);
-        const QImage kept = bar.widget()->grab().toImage();
+        const QImage kept = lookOf(bar);
         forms::HScrollBar fresh(form);
         make(fresh);
         change(fresh);
-        EXPECT_EQ(kept, fresh.widget()->grab().toImage()) << step;
+        EXPECT_EQ(kept, lookOf(fresh)) << step;
     };
     same("at the start", [](forms::HScrollBar &) {});
     same("after a value", [](forms::HScrollBar &b) { b.setValue(40); });
@@ -338,7 +345,7 @@ TEST_F(ControlsTest, ScrollBarLooksAsANewOneAfterEveryChange)
     forms::HScrollBar start(form);
     make(start);
     bar.setEnabled(true);
-    EXPECT_NE(bar.widget()->grab().toImage(), start.widget()->grab().toImage());
+    EXPECT_NE(lookOf(bar), lookOf(start));
 }
 
 // Labels, shapes and images take what a handler does to them when it returns: a hide and a show of the same
@@ -437,7 +444,7 @@ TEST_F(ControlsTest, ScrollBarPannedLooksAsANewOneAtEveryPosition)
             bar.setValue(value);
             const std::unique_ptr<forms::RangeControl> fresh = make();
             fresh->setValue(value);
-            EXPECT_EQ(bar.widget()->grab().toImage(), fresh->widget()->grab().toImage()) << value;
+            EXPECT_EQ(lookOf(bar), lookOf(*fresh)) << value;
         }
     };
     const auto horizontal = [&] {
@@ -457,6 +464,41 @@ TEST_F(ControlsTest, ScrollBarPannedLooksAsANewOneAtEveryPosition)
     };
     check(*horizontal(), horizontal);
     check(*vertical(), vertical);
+}
+
+// A scroll bar over a picture: an opaque look stands on screen exactly as the bar draws itself; a look that
+// lets the picture through shows it, also right after the bar was opaque.
+TEST_F(ControlsTest, ScrollBarOverAPictureShowsWhatLiesUnderItsTransparency)
+{
+    forms::PictureBox box(form);
+    box.move(0, 0, 300 * 15, 60 * 15);
+    box.setBackColor(forms::rgb(0, 0, 255));
+    forms::HScrollBar bar(box);
+    bar.move(0, 20 * 15, 300 * 15, 17 * 15);
+    bar.setMin(-50);
+    bar.setMax(50);
+    form.show();
+    QCoreApplication::processEvents();
+    const auto onScreen = [&] {
+        form.widget()->repaint();
+        QCoreApplication::processEvents();
+        form.widget()->repaint();
+        QWidget *shown = bar.widget();
+        const QPoint at = shown->mapTo(shown->window(), QPoint());
+        return shown->screen()
+            ->grabWindow(shown->window()->winId(), at.x(), at.y(), shown->width(), shown->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    bar.setValue(20);
+    EXPECT_EQ(onScreen(), lookOf(bar));
+    bar.widget()->setStyleSheet(QStringLiteral("QScrollBar { background: transparent; }"));
+    bar.setValue(30);
+    const QImage through = onScreen();
+    bool blue = false;
+    for (int x = 0; x < through.width() && !blue; ++x)
+        blue = through.pixelColor(x, through.height() / 2) == QColor(0, 0, 255);
+    EXPECT_TRUE(blue);
 }
 
 TEST_F(ControlsTest, LabelKeepsSystemColourAndResolvesAmpersands)
