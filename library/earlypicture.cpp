@@ -81,8 +81,10 @@ EarlyPicture::~EarlyPicture()
 {
     {
         const std::lock_guard<std::mutex> lock(g_currentMutex);
-        if (g_current == this)
+        if (g_current == this) {
+            releaseLocked();
             g_current = nullptr;
+        }
     }
     wait();
 }
@@ -160,13 +162,19 @@ std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSi
 void EarlyPicture::release()
 {
     const std::lock_guard<std::mutex> lock(g_currentMutex);
-    if (!g_current)
-        return;
-    g_current->wait();
-    const std::lock_guard<std::mutex> own(g_current->m_mutex);
-    g_current->m_file.reset();
-    g_current->m_result.reset();
-    g_current->m_bytes.clear();
+    if (g_current)
+        g_current->releaseLocked();
+}
+
+void EarlyPicture::releaseLocked()
+{
+    wait();
+    // A library the window did not open after all is opened by its name whenever it is opened later.
+    jet::DatabaseFile::expectNone();
+    const std::lock_guard<std::mutex> own(m_mutex);
+    m_file.reset();
+    m_result.reset();
+    m_bytes.clear();
 }
 
 } // namespace library

@@ -44,12 +44,14 @@ public:
     // The early decode of bytes for a view of fitWithin, once; nothing when no early picture was started, or
     // when it was made of other bytes or decodes otherwise for that view.
     static std::optional<pictureio::Result> take(const QByteArray &bytes, QSize fitWithin);
-    // Lets go of what the thread made.
+    // Lets go of what the thread made, and of the file when the window did not take it.
     static void release();
 
 private:
     void run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver);
     void wait();
+    // release() with g_current locked.
+    void releaseLocked();
 
     const QSize m_likelyFit;
     std::mutex m_mutex;

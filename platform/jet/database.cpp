@@ -65,6 +65,14 @@ void DatabaseFile::expect(const QString &path, Early file)
     slot.file = std::move(file);
 }
 
+void DatabaseFile::expectNone()
+{
+    ExpectedFile &slot = expected();
+    const std::lock_guard<std::mutex> lock(slot.mutex);
+    slot.path.clear();
+    slot.file = {};
+}
+
 std::shared_ptr<DatabaseFile> DatabaseFile::open(const QString &path, const OpenOptions &options)
 {
     if (std::shared_ptr<DatabaseFile> early = takeExpected(path, options))

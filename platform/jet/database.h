@@ -37,6 +37,8 @@ public:
     // The thread must be done with the file before it hands it over.
     using Early = std::shared_future<std::shared_ptr<DatabaseFile>>;
     static void expect(const QString &path, Early file);
+    // Drops a file expected and not yet taken: later opens go to the name.
+    static void expectNone();
     // Opens the name for the file announced by expect(): the name itself, never a file expected under it.
     static std::shared_ptr<DatabaseFile> openAhead(const QString &path);
 

@@ -322,3 +322,25 @@ TEST(EarlyPicture, AMissingOrUnreadableLibraryLeavesTheWindowToReportIt)
         EXPECT_FALSE(library::EarlyPicture::take(QByteArray(), QSize(100, 100)));
     }
 }
+
+// A library the window does not open at start-up after all is opened by its name when it is opened later.
+TEST(EarlyPicture, AFileTheWindowDidNotTakeIsLetGo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+    LibrarySpec spec;
+    spec.pictures = {QByteArray("first library")};
+    ASSERT_TRUE(writeLibrary(path, spec));
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
+    library::EarlyPicture early(dir.path(), QSize(100, 100));
+    library::EarlyPicture::release();
+
+    ASSERT_TRUE(QFile::remove(path));
+    LibrarySpec other;
+    other.pictures = {QByteArray("second library")};
+    ASSERT_TRUE(writeLibrary(path, other));
+    jet::DataControl data;
+    RecordingHost host;
+    ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
+    EXPECT_EQ(host.picture, QByteArray("second library"));
+}
