@@ -99,8 +99,11 @@ void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOve
     }
     handOver.set_value(m_file);
 
+    // A metafile is converted in a child process. None is started here while the application object may be
+    // being made (the child would inherit whatever that holds locked); the window converts it as usual.
+    const pictureio::Format format = pictureio::detectFormat(bytes);
     std::optional<pictureio::Result> result;
-    if (!bytes.isEmpty()) {
+    if (!bytes.isEmpty() && format != pictureio::Format::Wmf && format != pictureio::Format::Emf) {
         try {
             result = pictureio::decode(bytes, m_likelyFit);
         } catch (...) {

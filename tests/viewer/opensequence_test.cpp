@@ -344,3 +344,22 @@ TEST(EarlyPicture, AFileTheWindowDidNotTakeIsLetGo)
     ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
     EXPECT_EQ(host.picture, QByteArray("second library"));
 }
+
+// A metafile is not converted early (that takes a child process); the window reads and converts it itself.
+TEST(EarlyPicture, AMetafileIsLeftToTheWindow)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+    // A placeable metafile's key is all it takes to be one.
+    const QByteArray metafile = QByteArray::fromHex("d7cdc69a") + QByteArray(60, '\0');
+    LibrarySpec spec;
+    spec.pictures = {metafile};
+    ASSERT_TRUE(writeLibrary(path, spec));
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
+    library::EarlyPicture early(dir.path(), QSize(100, 100));
+    jet::DataControl data;
+    RecordingHost host;
+    ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
+    EXPECT_EQ(host.picture, metafile);
+    EXPECT_FALSE(library::EarlyPicture::take(metafile, QSize(100, 100)));
+}
