@@ -317,7 +317,12 @@ void Control::applyGeometry()
         return;
     }
     if (m_widget)
-        m_widget->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(m_width), toPixels(m_height));
+        m_widget->setGeometry(pixelGeometry());
+}
+
+QRect Control::pixelGeometry() const
+{
+    return QRect(toPixels(m_left), toPixels(m_top), toPixels(m_width), toPixels(m_height));
 }
 
 bool Control::defers() const
@@ -339,7 +344,7 @@ void Control::applyPending()
     if (!m_widget)
         return;
     if (pending & PendingGeometry) {
-        const QRect place(toPixels(m_left), toPixels(m_top), toPixels(m_width), toPixels(m_height));
+        const QRect place = pixelGeometry();
         if (m_widget->geometry() != place)
             m_widget->setGeometry(place);
     }

@@ -190,6 +190,8 @@ private:
     bool defers() const;
     void defer(PendingChange change);
     void applyPending();
+    // The place and size in pixels.
+    QRect pixelGeometry() const;
     bool m_windowless = false;
     unsigned m_pending = 0;
     // The colours the widget was last given: pending colours that come back to them change nothing.

@@ -40,8 +40,9 @@ void statement::ShowPictureBytes(const QByteArray &bytes)
     // loaded from the file twice. A big picture is decoded at about the size it is shown fitted; its own size
     // still comes from its header, and the full detail is decoded when something asks for it.
     // The library handed over at start-up has its first picture decoded already, while the window was built.
-    std::optional<pictureio::Result> early = library::EarlyPicture::take(bytes, fittedPixelSize());
-    pictureio::Result loaded = early ? std::move(*early) : pictureio::decode(bytes, fittedPixelSize());
+    const QSize fit = fittedPixelSize();
+    std::optional<pictureio::Result> early = library::EarlyPicture::take(bytes, fit);
+    pictureio::Result loaded = early ? std::move(*early) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
         setBusyLight(false);
@@ -142,10 +143,11 @@ void statement::refreshFittedDetail()
     // A view grown since the picture was decoded (a larger window) may need a less reduced decode.
     if (m_pictureBytes.isEmpty() || m_picture.size() == m_pictureSize)
         return;
-    const int divisor = pictureio::reductionFor(m_pictureSize, fittedPixelSize());
+    const QSize fit = fittedPixelSize();
+    const int divisor = pictureio::reductionFor(m_pictureSize, fit);
     if ((m_pictureSize.width() + divisor - 1) / divisor <= m_picture.width())
         return;
-    pictureio::Result loaded = pictureio::decode(m_pictureBytes, fittedPixelSize());
+    pictureio::Result loaded = pictureio::decode(m_pictureBytes, fit);
     if (!loaded.isOk() || loaded.image.isNull())
         return;
     m_picture = std::move(loaded.image);
