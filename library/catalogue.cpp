@@ -1,6 +1,10 @@
 #include "library/catalogue.h"
 
+#include "platform/jet/value.h"
+
 #include <QHash>
+
+#include <cmath>
 
 #include <utility>
 
@@ -85,6 +89,35 @@ void PendingOpenStates::enqueue(const QString &nodeKey)
 QStringList PendingOpenStates::takeAll()
 {
     return std::exchange(m_keys, {});
+}
+
+QString catalogueText(const jet::Value &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+std::optional<qint64> wholeNumberOf(const jet::Value &value)
+{
+    switch (value.type()) {
+    case jet::Value::Type::Byte:
+    case jet::Value::Type::Int:
+    case jet::Value::Type::Long:
+        return value.toInteger();
+    case jet::Value::Type::Single:
+    case jet::Value::Type::Double: {
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
+            return qint64(d);
+        return std::nullopt;
+    }
+    case jet::Value::Type::Text: {
+        bool ok = false;
+        const qint64 n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace library

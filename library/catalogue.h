@@ -6,6 +6,10 @@
 
 #include <optional>
 
+namespace jet {
+class Value;
+}
+
 namespace library {
 
 // One nodedata record as the catalogue build reads it. A Null text field is a null QString.
@@ -38,6 +42,11 @@ public:
 };
 
 inline constexpr auto RootNodeKey = "1_";
+
+// A text field as the build compares it: Null stays a null string.
+QString catalogueText(const jet::Value &value);
+// nodesort as a whole number; a Null, a fraction or text that is no whole number has none.
+std::optional<qint64> wholeNumberOf(const jet::Value &value);
 
 // Builds the catalogue from the nodedata records in table order (the first record is the root). Records are
 // applied in nodesort order 2, 3, ... up to the record count; a repeated value uses the first record in table

@@ -16,37 +16,6 @@ namespace {
 constexpr int kNodeImage = 1;
 constexpr int kSelectedNodeImage = 2;
 
-// A text field as the build compares it: Null stays a null string.
-QString textOf(const jet::Value &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
-// nodesort as a whole number; a Null, a fraction or text that is no whole number has none.
-std::optional<qint64> wholeNumberOf(const jet::Value &value)
-{
-    switch (value.type()) {
-    case jet::Value::Type::Byte:
-    case jet::Value::Type::Int:
-    case jet::Value::Type::Long:
-        return value.toInteger();
-    case jet::Value::Type::Single:
-    case jet::Value::Type::Double: {
-        const double d = value.toDouble();
-        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) < 9e15)
-            return qint64(d);
-        return std::nullopt;
-    }
-    case jet::Value::Type::Text: {
-        bool ok = false;
-        const qint64 n = value.toString().trimmed().toLongLong(&ok);
-        return ok ? std::optional<qint64>(n) : std::nullopt;
-    }
-    default:
-        return std::nullopt;
-    }
-}
-
 // The catalogue build's view of the tree control.
 class TreeViewCatalogue : public library::CatalogueTree
 {
@@ -121,12 +90,12 @@ void statement::BuildCatalogueTree()
             auto field = [this](int column) { return column < 0 ? jet::Value() : Data1.fieldValue(column); };
             while (Data1.hasCurrentRecord()) {
                 library::CatalogueRecord r;
-                r.nodeKey = textOf(field(nodeKey));
-                r.nodeText = textOf(field(nodeText));
-                r.nodeSort = wholeNumberOf(field(nodeSort));
-                r.keyIndex = textOf(field(keyIndex));
-                r.nodeParent = textOf(field(nodeParent));
-                r.nodeOpen = textOf(field(nodeOpen));
+                r.nodeKey = library::catalogueText(field(nodeKey));
+                r.nodeText = library::catalogueText(field(nodeText));
+                r.nodeSort = library::wholeNumberOf(field(nodeSort));
+                r.keyIndex = library::catalogueText(field(keyIndex));
+                r.nodeParent = library::catalogueText(field(nodeParent));
+                r.nodeOpen = library::catalogueText(field(nodeOpen));
                 const jet::Value picture = field(nodePicture);
                 if (!picture.isNull()) {
                     // The first node of a picture is its node: one look-up of the picture's key.
