@@ -31,7 +31,9 @@ protected:
 
 TEST_P(JetRows, MovedRowsKeepTheirPlaceAndDeletedRowsAreSkipped)
 {
-    jetwriter::JetWriter writer({GetParam()});
+    jetwriter::WriterOptions options;
+    options.version = GetParam();
+    jetwriter::JetWriter writer(options);
     const QString path = m_dir.filePath(QStringLiteral("order.mdb"));
     ASSERT_TRUE(writer.open(path));
     const int t = writer.addTable({QStringLiteral("nodedata"), {Column::int32(QStringLiteral("nodesort")), Column::text(QStringLiteral("nodekey"), 20)}});

@@ -95,10 +95,12 @@ TEST_P(DesignTexts, AreTheWindowsOwn)
     const DesignText &t = GetParam();
     const viewer::ControlDesign *design = viewer::findStatementDesign(t.control);
     ASSERT_NE(design, nullptr) << t.control;
-    if (t.caption)
+    if (t.caption) {
         EXPECT_STREQ(design->caption, t.caption);
-    if (t.tooltip)
+    }
+    if (t.tooltip) {
         EXPECT_STREQ(design->tooltip, t.tooltip);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Statement, DesignTexts, testing::ValuesIn(kTexts),

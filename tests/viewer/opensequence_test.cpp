@@ -155,7 +155,7 @@ TEST(OpenSequence, NotALibraryAndAnEmptyPictureTableAreUnreadable)
     empty.rootLink = QStringLiteral("7395");
     ASSERT_TRUE(writeLibrary(dir.filePath(QStringLiteral("empty.pmt")), empty));
 
-    for (const QString name : {QStringLiteral("junk.pmt"), QStringLiteral("empty.pmt"), QStringLiteral("missing.pmt")}) {
+    for (const QString &name : {QStringLiteral("junk.pmt"), QStringLiteral("empty.pmt"), QStringLiteral("missing.pmt")}) {
         jet::DataControl data;
         RecordingHost host;
         const auto outcome = library::openPictureLibrary(data, dir.filePath(name), host);

@@ -263,8 +263,9 @@ TEST_P(PromptTest, AnswersDecideTheOpen)
     }
     EXPECT_EQ(promptLabels.size(), c.prompts);
     // After a wrong entry the prompt says so.
-    if (c.prompts > 1)
+    if (c.prompts > 1) {
         EXPECT_EQ(promptLabels.last(), QStringLiteral("密码错误请重新输入："));
+    }
 }
 
 const PromptCase kPromptCases[] = {
@@ -285,7 +286,7 @@ TEST_F(StatementTest, CancelledOrClosedPromptEndsTheProgram)
     samplegen::LibraryOptions options;
     options.rootLink = QStringLiteral("tessan#1#2");
     makeLibrary(QStringLiteral("lib.pmt"), options);
-    for (const QString how : {QStringLiteral("<cancel>"), QStringLiteral("<close>")}) {
+    for (const QString &how : {QStringLiteral("<cancel>"), QStringLiteral("<close>")}) {
         EXPECT_EXIT(
             {
                 forms::setExitFunction(nullptr);
