@@ -6,7 +6,9 @@
 #include "viewer/view/showrules.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QScreen>
+#include <QThread>
 
 namespace slideshow_test {
 namespace {
@@ -133,9 +135,18 @@ TEST_F(FullScreenTest, AScreenLargerThanTheReducedPictureShowsItsFullDetail)
     ASSERT_LT(reduced.width(), size.width());
     EXPECT_TRUE(w->Picture2.picture().isNull());
     inFullScreen([&](picmax &pm) {
+        // Shown at once from the fitted decode; the full detail comes from the background and is painted then.
+        EXPECT_TRUE(w->isDecodingDetail());
+        EXPECT_TRUE(w->Picture2.picture().isNull());
+        QElapsedTimer waited;
+        waited.start();
+        while (w->Picture2.picture().isNull() && waited.elapsed() < 20000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(5);
+        }
+        EXPECT_EQ(w->Picture2.picture().size(), size);
         const QImage shown = pm.Picture1.image();
         ASSERT_GT(shown.width(), reduced.width()) << "the screen must be larger than the reduced picture";
-        EXPECT_EQ(w->Picture2.picture().size(), size);
         EXPECT_FLOAT_EQ(pm.Picture1.width() / pm.Picture1.height(), 1.5f);
         const int y = shown.height() / 2;
         EXPECT_GT(qRed(shown.pixel(shown.width() / 4, y)), 200);

@@ -6,10 +6,12 @@
 #include "platform/forms/scripteddialogs.h"
 #include "platform/system/programfolder.h"
 #include "tools/makesample/samplegen.h"
+#include "viewer/view/decodeworker.h"
 #include "viewer/window/statementicons.h"
 
 #include <QAbstractSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -400,7 +402,15 @@ protected:
         EXPECT_EQ(a.info, b.info);
     }
 
+    // Waits until the background decode has run and its result, if any, has been handed over.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->decodeWorker().isIdle(); }, kDetailWaitMs));
+        QCoreApplication::processEvents();
+    }
+
     static constexpr QSize kOwnSize{4800, 2400};
+    static constexpr int kDetailWaitMs = 20000;
 };
 
 TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameSizes)
@@ -422,10 +432,14 @@ TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameS
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
     expectSameSizes(shown(), fitted);
 
-    // Twice the fit needs more than the fitted decode holds: the full detail, at the zoom's own place.
+    // Twice the fit needs more than the fitted decode holds: at once the fitted decode drawn larger, then the
+    // full detail decoded in the background, at the zoom's own place.
     w->Slider1.setValue(40);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey()) << "the window does not wait for the decode";
+    EXPECT_FLOAT_EQ(w->Image1.width(), 2 * kViewWidth);
+    EXPECT_TRUE(w->isDecodingDetail());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == kOwnSize; }, kDetailWaitMs));
     const QImage full = w->Image1.picture();
-    ASSERT_EQ(full.size(), kOwnSize);
     EXPECT_EQ(w->Picture2.picture().cacheKey(), full.cacheKey());
     const Shown zoomed = shown();
     expectSameSizes(zoomed, fitted);
@@ -451,6 +465,46 @@ TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameS
     w->Command2_Click();
     EXPECT_EQ(w->shownPicture().size(), QSize(800, 400));
     EXPECT_NE(w->Picture2.picture().cacheKey(), full.cacheKey());
+}
+
+// A decode of the full detail that nobody waits for any more never shows: a zoom back within the fitted
+// decode drops it, and so does the next picture.
+TEST_F(ZoomDetailTest, AZoomBackOrTheNextPictureDropsTheDetailStillDecoding)
+{
+    w->Picture1.setWidth(kViewWidth + 290);
+    w->Picture1.setHeight(kViewHeight + 320);
+    w->FitPictureLayout();
+    const QImage reduced = w->shownPicture();
+    ASSERT_EQ(reduced.size(), QSize(600, 300));
+
+    w->Slider1.setValue(60);
+    ASSERT_TRUE(w->isDecodingDetail());
+    w->Slider1.setValue(25);
+    EXPECT_FALSE(w->isDecodingDetail());
+    settle();
+    EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
+    EXPECT_TRUE(w->Picture2.picture().isNull()) << "the dropped decode was not kept";
+    EXPECT_FLOAT_EQ(w->Image1.width(), 1.25f * kViewWidth);
+
+    // Zoomed in again: a decode of its own, shown at the zoom of the moment it arrives.
+    w->Slider1.setValue(40);
+    w->Slider1.setValue(80);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == kOwnSize; }, kDetailWaitMs));
+    EXPECT_FLOAT_EQ(w->Image1.width(), 4 * kViewWidth);
+    EXPECT_EQ(w->Picture2.picture().size(), kOwnSize);
+
+    // The next picture while the previous one's detail decodes: the new picture stays.
+    w->Command2_Click();
+    w->Command1_Click();
+    ASSERT_EQ(w->Text3.text().trimmed(), QStringLiteral("1"));
+    w->Slider1.setValue(80);
+    ASSERT_TRUE(w->isDecodingDetail());
+    w->Command2_Click();
+    EXPECT_FALSE(w->isDecodingDetail());
+    settle();
+    EXPECT_EQ(w->shownPicture().size(), QSize(800, 400));
+    EXPECT_EQ(w->Image1.picture().size(), QSize(800, 400));
+    EXPECT_EQ(w->Picture2.picture().size(), QSize(800, 400));
 }
 
 } // namespace

@@ -187,13 +187,24 @@ void picmax::fitPicture()
     step([&] { Picture1.cls(); });
     if (fit.paint)
         step([&] {
-            // A screen larger than the fitted view shows the picture's full detail.
+            // A screen larger than the fitted view shows the picture's full detail, painted again when it
+            // arrives from the background.
             const qreal ratio = Picture1.widget()->devicePixelRatioF();
             const QImage picture = m_main.pictureFor(QSize(qCeil(forms::toPixels(Picture1.width()) * ratio),
-                                                           qCeil(forms::toPixels(Picture1.height()) * ratio)));
+                                                           qCeil(forms::toPixels(Picture1.height()) * ratio)),
+                                                     statement::DetailUser::FullScreen);
+            m_awaitsDetail = m_main.isDecodingDetail();
             Picture1.paintPicture(picture, 0, 0, Picture1.width(), Picture1.height());
         });
     step([&] { Picture1.refresh(); });
+}
+
+void picmax::showArrivedDetail()
+{
+    // Strokes of the screen pen drawn on the picture meanwhile stay: the picture is left as it is then.
+    if (!m_awaitsDetail || !isShown())
+        return;
+    fitPicture();
 }
 
 void picmax::placePanel()
@@ -345,6 +356,7 @@ void picmax::Picture1_MouseMove(int button, int, float x, float y)
 {
     if (button != kLeftButtonAlone || PenOn != -1)
         return;
+    m_awaitsDetail = false;
     step([&] { Picture1.setDrawMode(kCopyPen); });
     step([&] { Picture1.setDrawWidth(int(showInterval(Combo1.text()))); });
     step([&] { Picture1.line(x, y, float(PenLastX), float(PenLastY), Picture2.backColor()); });

@@ -52,6 +52,9 @@ public:
     void Picture1_MouseDown(int button, int shift, float x, float y);
     void Picture1_MouseMove(int button, int shift, float x, float y);
     void Picture1_MouseUp(int button, int shift, float x, float y);
+    // The main window's full detail of the picture arrived: painted when the window still shows that picture
+    // from its fitted decode.
+    void showArrivedDetail();
 
 private:
     void placeControls();
@@ -65,4 +68,5 @@ private:
     void play(bool next);
 
     statement &m_main;
+    bool m_awaitsDetail = false; // painted from the fitted decode while the full detail decodes
 };

@@ -4,13 +4,16 @@
 #include "library/earlypicture.h"
 #include "library/positiontext.h"
 #include "platform/forms/picture/pictureio.h"
+#include "viewer/view/decodeworker.h"
 #include "viewer/view/fitrules.h"
+#include "viewer/view/picmax.h"
 
 #include <QFile>
 #include <QWidget>
 #include <QtMath>
 
 using forms::step;
+
 
 void statement::emptyPicture()
 {
@@ -128,6 +131,12 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
     m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
     m_pictureBytes = bytes;
     m_fullPicture = QImage();
+    // The full detail of the picture shown before is not wanted any more, decoded or not.
+    ++m_pictureNumber;
+    m_zoomWantsDetail = false;
+    m_fullScreenWantsDetail = false;
+    if (m_decodeWorker)
+        m_decodeWorker->cancel(DetailLane);
 }
 
 QSize statement::fittedPixelSize() const
@@ -156,24 +165,74 @@ void statement::refreshFittedDetail()
     step([&] { Image2.setPicture(m_picture); });
 }
 
+viewer::DecodeWorker &statement::decodeWorker()
+{
+    if (!m_decodeWorker)
+        m_decodeWorker = std::make_unique<viewer::DecodeWorker>();
+    return *m_decodeWorker;
+}
+
+bool statement::isDecodingDetail() const
+{
+    return m_decodeWorker && m_decodeWorker->holds(DetailLane);
+}
+
 QImage statement::fullPicture()
 {
     if (!m_fullPicture.isNull())
         return m_fullPicture;
     if (m_picture.size() == m_pictureSize || m_pictureBytes.isEmpty())
         return m_picture;
-    pictureio::Result loaded = pictureio::decode(m_pictureBytes);
+    // A decode under way is waited for rather than made twice.
+    std::optional<pictureio::Result> loaded;
+    if (m_decodeWorker)
+        loaded = m_decodeWorker->finishNow(DetailLane);
+    if (!loaded)
+        loaded = pictureio::decode(m_pictureBytes);
     // The picture decoded once already; a full decode that fails now (no memory for it) keeps the fitted one.
-    if (!loaded.isOk() || loaded.image.isNull())
+    if (!loaded->isOk() || loaded->image.isNull())
         return m_picture;
-    m_fullPicture = std::move(loaded.image);
+    m_fullPicture = std::move(loaded->image);
     step([&] { Picture2.setPicture(m_fullPicture); });
     return m_fullPicture;
 }
 
-QImage statement::pictureFor(QSize shownPixels)
+QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
-    if (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())
+    bool &wants = user == DetailUser::Zoom ? m_zoomWantsDetail : m_fullScreenWantsDetail;
+    if (m_picture.size() == m_pictureSize
+        || (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())) {
+        wants = false;
+        // Nobody waits for the full detail any more: its decode goes, and starts again when it is wanted.
+        if (!m_zoomWantsDetail && !m_fullScreenWantsDetail && m_decodeWorker)
+            m_decodeWorker->cancel(DetailLane);
         return m_picture;
-    return fullPicture();
+    }
+    if (!m_fullPicture.isNull())
+        return m_fullPicture;
+    wants = true;
+    requestFullDetail();
+    return m_picture;
+}
+
+void statement::requestFullDetail()
+{
+    if (m_pictureBytes.isEmpty() || isDecodingDetail())
+        return;
+    const quint64 number = m_pictureNumber;
+    decodeWorker().start(DetailLane, m_pictureBytes, QSize(),
+                         [this, number](pictureio::Result result) { fullDetailArrived(number, std::move(result)); });
+}
+
+void statement::fullDetailArrived(quint64 pictureNumber, pictureio::Result result)
+{
+    // The picture decoded once already; a full decode that fails (no memory for it) keeps the fitted one.
+    if (pictureNumber != m_pictureNumber || !result.isOk() || result.image.isNull() || !m_fullPicture.isNull())
+        return;
+    m_fullPicture = std::move(result.image);
+    step([&] { Picture2.setPicture(m_fullPicture); });
+    if (m_zoomWantsDetail)
+        step([&] { showFullDetailPicture(); });
+    if (m_fullScreenWantsDetail && m_picmax)
+        step([&] { m_picmax->showArrivedDetail(); });
 }

@@ -38,10 +38,12 @@ void statement::Slider1_Scroll()
 void statement::showFullDetailPicture()
 {
     // A big picture is decoded at about its fitted size: zoomed in beyond what those pixels cover, the view
-    // shows the full detail, decoded on the first such zoom; back within them it shows the fitted decode.
+    // shows the full detail, decoded in the background from the first such zoom on (the fitted decode drawn
+    // larger meanwhile); back within them it shows the fitted decode.
     const qreal ratio = Image1.widget()->devicePixelRatioF();
     const QImage picture = pictureFor(QSize(qCeil(forms::toPixels(Image1.width()) * ratio),
-                                            qCeil(forms::toPixels(Image1.height()) * ratio)));
+                                            qCeil(forms::toPixels(Image1.height()) * ratio)),
+                                      DetailUser::Zoom);
     if (Image1.picture().cacheKey() != picture.cacheKey())
         Image1.setPicture(picture);
 }

@@ -3,6 +3,7 @@
 
 #include "library/fields.h"
 #include "viewer/find/find1.h"
+#include "viewer/view/decodeworker.h"
 #include "viewer/view/picmax.h"
 #include "viewer/window/statementdesign.h"
 #include "viewer/window/statementicons.h"

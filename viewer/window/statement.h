@@ -6,6 +6,7 @@
 #include "library/linkcopies.h"
 #include "viewer/window/richtextcontrol.h"
 #include "viewer/view/picturemarks.h"
+#include "platform/forms/picture/pictureio.h"
 
 #include <QHash>
 #include <QImage>
@@ -17,6 +18,9 @@
 
 class find1;
 class picmax;
+namespace viewer {
+class DecodeWorker;
+}
 
 // The main window of marvolen: the catalogue tree, the picture view with its navigator, the notes boxes and
 // the tool columns. It is one class; its handlers are defined in the folder of the part of the program that
@@ -349,9 +353,17 @@ public:
     // The shown picture at full detail, for whatever shows it larger than fitted: decoded on the first ask
     // and kept until the next picture; the shown picture itself when it was decoded whole.
     QImage fullPicture();
-    // The shown picture with detail enough to be drawn over shownPixels device pixels: the fitted decode while
-    // it covers them, the full detail beyond.
-    QImage pictureFor(QSize shownPixels);
+    // Who shows the picture larger than fitted: the zoomed view or the full-screen window.
+    enum class DetailUser { Zoom, FullScreen };
+    // The shown picture with detail enough to be drawn over shownPixels device pixels for user: the fitted
+    // decode while it covers them; beyond, the full detail once it is decoded, and until then the fitted decode
+    // (drawn larger) while the full detail is decoded in the background. A user that no longer needs the full
+    // detail lets go of its decode; when it arrives, the view and the full-screen window show it.
+    QImage pictureFor(QSize shownPixels, DetailUser user);
+    // Whether a decode of the full detail is under way.
+    bool isDecodingDetail() const;
+    // The worker that decodes the full detail and the neighbours' pictures.
+    viewer::DecodeWorker &decodeWorker();
 
 private:
     void placeFromDesign();
@@ -380,5 +392,14 @@ private:
     QByteArray m_pictureBytes;
     QSize m_pictureSize;
     QImage m_fullPicture;
+    // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
+    quint64 m_pictureNumber = 0;
+    bool m_zoomWantsDetail = false;
+    bool m_fullScreenWantsDetail = false;
+    void requestFullDetail();
+    void fullDetailArrived(quint64 pictureNumber, pictureio::Result result);
+    std::unique_ptr<viewer::DecodeWorker> m_decodeWorker;
+    // The worker's lanes, served in this order: the full detail someone waits for, then the neighbours.
+    enum WorkerLane { DetailLane = 0, NextLane = 1, PreviousLane = 2 };
     int m_busyDepth = 0; // operations that lit BusyLight and have not put it out
 };

@@ -1,0 +1,150 @@
+#include "viewer/view/decodeworker.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace viewer {
+
+DecodeWorker::DecodeWorker()
+    : m_thread([this] { run(); })
+{
+}
+
+DecodeWorker::~DecodeWorker()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_ending = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, Done done)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        Job &job = m_jobs[lane];
+        job = Job();
+        job.number = ++m_lastNumber;
+        job.bytes = bytes;
+        job.fitWithin = fitWithin;
+        job.done = std::move(done);
+    }
+    m_wake.notify_all();
+}
+
+void DecodeWorker::cancel(int lane)
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_jobs.erase(lane);
+}
+
+bool DecodeWorker::holds(int lane) const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_jobs.count(lane) > 0;
+}
+
+std::optional<pictureio::Result> DecodeWorker::finishNow(int lane)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    auto found = m_jobs.find(lane);
+    if (found == m_jobs.end())
+        return std::nullopt;
+    if (found->second.state == State::Waiting) {
+        m_jobs.erase(found);
+        return std::nullopt;
+    }
+    const quint64 number = found->second.number;
+    m_finished.wait(lock, [&] {
+        const auto now = m_jobs.find(lane);
+        return now == m_jobs.end() || now->second.number != number || now->second.state == State::Finished;
+    });
+    found = m_jobs.find(lane);
+    if (found == m_jobs.end() || found->second.number != number)
+        return std::nullopt;
+    pictureio::Result result = std::move(found->second.result);
+    m_jobs.erase(found);
+    return result;
+}
+
+int DecodeWorker::decodesStarted() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_started;
+}
+
+bool DecodeWorker::isIdle() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_running
+        && std::none_of(m_jobs.begin(), m_jobs.end(),
+                        [](const auto &entry) { return entry.second.state == State::Waiting; });
+}
+
+void DecodeWorker::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        auto waiting = m_jobs.end();
+        m_wake.wait(lock, [&] {
+            if (m_ending)
+                return true;
+            waiting = std::find_if(m_jobs.begin(), m_jobs.end(),
+                                   [](const auto &entry) { return entry.second.state == State::Waiting; });
+            return waiting != m_jobs.end();
+        });
+        if (m_ending)
+            return;
+        const int lane = waiting->first;
+        Job &job = waiting->second;
+        job.state = State::Running;
+        const quint64 number = job.number;
+        const QByteArray bytes = job.bytes;
+        const QSize fitWithin = job.fitWithin;
+        ++m_started;
+        m_running = true;
+        lock.unlock();
+
+        pictureio::Result result;
+        try {
+            result = fitWithin.isEmpty() ? pictureio::decode(bytes) : pictureio::decode(bytes, fitWithin);
+        } catch (const std::bad_alloc &) {
+            result.error = pictureio::Error::TooLarge;
+        }
+
+        lock.lock();
+        m_running = false;
+        const auto now = m_jobs.find(lane);
+        // Replaced or dropped while it ran: its result goes.
+        if (now == m_jobs.end() || now->second.number != number)
+            continue;
+        now->second.result = std::move(result);
+        now->second.state = State::Finished;
+        now->second.bytes = QByteArray();
+        m_finished.notify_all();
+        QMetaObject::invokeMethod(&m_receiver, [this, lane, number] { deliver(lane, number); }, Qt::QueuedConnection);
+    }
+}
+
+void DecodeWorker::deliver(int lane, quint64 number)
+{
+    Done done;
+    pictureio::Result result;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        const auto found = m_jobs.find(lane);
+        if (found == m_jobs.end() || found->second.number != number || found->second.state != State::Finished)
+            return;
+        done = std::move(found->second.done);
+        result = std::move(found->second.result);
+        m_jobs.erase(found);
+    }
+    if (done)
+        done(std::move(result));
+}
+
+} // namespace viewer

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/forms/picture/pictureio.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QSize>
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace viewer {
+
+// Decodes pictures on a thread of its own, so that the window answers while a big picture decodes. Each
+// job has a lane; a lane holds one job, and a job put into it replaces the one it held: a job that had not
+// started never runs, one that is running finishes on the thread and its result is dropped. Lanes are served
+// lowest first. A finished job's result is handed to its callback on the thread that made the worker (it
+// must run an event loop), unless it was taken or replaced meanwhile. The thread touches nothing but the
+// bytes it was given.
+class DecodeWorker
+{
+public:
+    using Done = std::function<void(pictureio::Result)>;
+
+    DecodeWorker();
+    // Drops every job and waits for the one running.
+    ~DecodeWorker();
+    DecodeWorker(const DecodeWorker &) = delete;
+    DecodeWorker &operator=(const DecodeWorker &) = delete;
+
+    // Decodes bytes for a view of fitWithin (an empty size: the picture's full detail) in lane.
+    void start(int lane, const QByteArray &bytes, QSize fitWithin, Done done);
+    // Drops the lane's job; its callback is never called.
+    void cancel(int lane);
+    // Whether the lane holds a job, started or not, whose result has not been handed over.
+    bool holds(int lane) const;
+    // The lane's job done here and now: the result of the job when it is running or finished (waiting for
+    // it), nothing when it has not started (it is dropped: the caller decodes for itself, sooner than the
+    // thread could start it); its callback is not called. Nothing when the lane is empty.
+    std::optional<pictureio::Result> finishNow(int lane);
+    // Decodes run so far on the thread, finished or not (for tests).
+    int decodesStarted() const;
+    // Nothing waits and nothing runs, not even a dropped job (for tests).
+    bool isIdle() const;
+
+private:
+    enum class State { Waiting, Running, Finished };
+    struct Job
+    {
+        quint64 number = 0;
+        QByteArray bytes;
+        QSize fitWithin;
+        Done done;
+        State state = State::Waiting;
+        pictureio::Result result;
+    };
+
+    void run();
+    void deliver(int lane, quint64 number);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;     // a job waits, or the worker ends
+    std::condition_variable m_finished; // a running job finished
+    std::map<int, Job> m_jobs;
+    quint64 m_lastNumber = 0;
+    int m_started = 0;
+    bool m_running = false;
+    bool m_ending = false;
+    QObject m_receiver; // lives on the thread that made the worker; callbacks run there
+    std::thread m_thread;
+};
+
+} // namespace viewer
