@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -18,9 +19,13 @@ namespace sys {
 
 namespace {
 
-// mkdtemp replaces the six X with letters and digits.
-constexpr char kFolderPrefix[] = "tessan-";
+// The folders live in one parent of this user in the temporary folder, "tessan-work-" and the user id;
+// mkdtemp names each with six letters and digits. The start-up sweep looks only into that parent.
+constexpr char kParentPrefix[] = "tessan-work-";
 constexpr int kFolderRandomChars = 6;
+// When the parent cannot be used (another user made a folder of that name first), a folder is made in the
+// temporary folder itself, under this prefix; no sweep ever looks there.
+constexpr char kFallbackPrefix[] = "tessan-";
 // A folder removed by another process's prune between mkdtemp and our lock is made again, a few times.
 constexpr int kMakeAttempts = 8;
 // Folders changed within this time are left by the start-up prune.
@@ -135,12 +140,32 @@ bool makeHeldFolder(QByteArray &pattern, int &lockFd)
     return false;
 }
 
+// A folder that this user owns, private to them (mode 0700), and that is no symbolic link.
+bool isPrivateFolder(const struct stat &info)
+{
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU;
+}
+
+QByteArray parentOf(const QByteArray &root)
+{
+    return root + '/' + kParentPrefix + QByteArray::number(qulonglong(::geteuid()));
+}
+
+// Makes the parent in root when it is missing; true when it is there and ours. A folder of that name that
+// another user made, that others may enter, or a link standing at the name, is not used.
+bool ensureParent(const QByteArray &parent)
+{
+    if (::mkdir(parent.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return false;
+    struct stat info;
+    return ::lstat(parent.constData(), &info) == 0 && isPrivateFolder(info);
+}
+
 bool isFolderName(const char *name)
 {
-    const size_t prefixLength = sizeof kFolderPrefix - 1;
-    if (std::strncmp(name, kFolderPrefix, prefixLength) != 0 || std::strlen(name) != prefixLength + kFolderRandomChars)
+    if (std::strlen(name) != kFolderRandomChars)
         return false;
-    for (const char *c = name + prefixLength; *c; ++c) {
+    for (const char *c = name; *c; ++c) {
         if (!((*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9')))
             return false;
     }
@@ -156,8 +181,7 @@ bool removeIfEnded(int parentFd, const char *name, std::chrono::seconds minAge)
     bool removed = false;
     struct stat info;
     // LOCK_EX fails while any process, this one included, holds the folder.
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid()
-        && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0 && std::time(nullptr) - info.st_mtime >= minAge.count()
+    if (::fstat(fd, &info) == 0 && isPrivateFolder(info) && std::time(nullptr) - info.st_mtime >= minAge.count()
         && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         // The folder holds plain files only; anything else (a sub-folder someone made) keeps it.
         if (DIR *dir = ::fdopendir(::dup(fd))) {
@@ -199,10 +223,13 @@ QString privateTempFolder()
         ::close(g_lockFd);
         g_lockFd = -1;
     }
-    QByteArray pattern = QFile::encodeName(QDir::tempPath()) + '/' + kFolderPrefix
-                         + QByteArray(kFolderRandomChars, 'X');
-    if (static_cast<size_t>(pattern.size()) >= sizeof g_folder)
-        pattern = QByteArray("/tmp/") + kFolderPrefix + QByteArray(kFolderRandomChars, 'X');
+    QByteArray root = QFile::encodeName(QDir::tempPath());
+    // The folder's path must fit the buffer by which the signal handler removes it.
+    if (static_cast<size_t>(root.size()) + 64 >= sizeof g_folder)
+        root = QByteArrayLiteral("/tmp");
+    const QByteArray parent = parentOf(root);
+    const QByteArray random(kFolderRandomChars, 'X');
+    QByteArray pattern = ensureParent(parent) ? parent + '/' + random : root + '/' + kFallbackPrefix + random;
     int lockFd = -1;
     if (!makeHeldFolder(pattern, lockFd))
         return QString();
@@ -236,11 +263,24 @@ int removeEndedTempFolders()
     return removeEndedTempFolders(QDir::tempPath(), kEndedFolderMinAge);
 }
 
-int removeEndedTempFolders(const QString &parent, std::chrono::seconds minAge)
+QString tempFoldersParent(const QString &root)
 {
-    const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return QFile::decodeName(parentOf(QFile::encodeName(root)));
+}
+
+int removeEndedTempFolders(const QString &root, std::chrono::seconds minAge)
+{
+    // Only the parent of our folders is looked into, and only when it is still ours and private: a folder
+    // of the user's own that happens to be named like ours is never touched.
+    const int parentFd = ::open(parentOf(QFile::encodeName(root)).constData(),
+                                O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (parentFd < 0)
         return 0;
+    struct stat parentInfo;
+    if (::fstat(parentFd, &parentInfo) != 0 || !isPrivateFolder(parentInfo)) {
+        ::close(parentFd);
+        return 0;
+    }
     DIR *dir = ::fdopendir(::dup(parentFd));
     if (!dir) {
         ::close(parentFd);

@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,7 +153,7 @@ TEST(EndedTempFolders, OnlyFoldersOfEndedProcessesAreRemoved)
     ASSERT_TRUE(parent.isValid());
     HeldFolderProcess live(parent.path());
     HeldFolderProcess ended(parent.path());
-    ASSERT_TRUE(live.folder().startsWith(parent.path() + QStringLiteral("/tessan-")));
+    ASSERT_TRUE(live.folder().startsWith(sys::tempFoldersParent(parent.path()) + QLatin1Char('/')));
     ASSERT_TRUE(QFileInfo(ended.folder()).isDir());
     ended.kill();
     ASSERT_TRUE(QFileInfo::exists(ended.folder() + QStringLiteral("/PicTemp")));
@@ -170,50 +171,129 @@ TEST(EndedTempFolders, OnlyFoldersOfEndedProcessesAreRemoved)
     EXPECT_FALSE(QFileInfo::exists(live.folder()));
 }
 
+constexpr QFile::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A folder that looks like one an ended process left: private, unheld, with a working file in it.
+void makeLeftFolder(const QString &path, QFile::Permissions permissions = kPrivate)
+{
+    ASSERT_TRUE(QDir().mkdir(path));
+    QFile file(path + QStringLiteral("/PicTemp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
+}
+
 TEST(EndedTempFolders, LeavesWhatIsNotAnUnheldPrivateFolderOfOurs)
 {
-    QTemporaryDir parent;
+    QTemporaryDir root;
     QTemporaryDir outside;
-    ASSERT_TRUE(parent.isValid() && outside.isValid());
+    ASSERT_TRUE(root.isValid() && outside.isValid());
     QFile kept(outside.filePath(QStringLiteral("kept")));
     ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
     kept.close();
-    const QDir dir(parent.path());
-    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("tessan-Link01"))));
+    const QString parentPath = sys::tempFoldersParent(root.path());
+    ASSERT_EQ(QFileInfo(parentPath).path(), root.path());
+    ASSERT_TRUE(QDir().mkdir(parentPath));
+    ASSERT_TRUE(QFile::setPermissions(parentPath, kPrivate));
+    const QDir dir(parentPath);
+    ASSERT_TRUE(QFile::link(outside.path(), dir.filePath(QStringLiteral("Link01"))));
     const struct
     {
         const char *name;
         QFile::Permissions permissions;
     } folders[] = {
-        {"tessan-Open01", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                              | QFile::ExeOther},
-        {"tessan-toolong", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
-        {"tessan-ab.def", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
-        {"other-Abc123", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner},
+        {"Open01", kPrivate | QFile::ReadOther | QFile::ExeOther},
+        {"toolong", kPrivate},
+        {"ab.def", kPrivate},
     };
-    for (const auto &folder : folders) {
-        ASSERT_TRUE(dir.mkdir(QLatin1String(folder.name)));
-        ASSERT_TRUE(QFile::setPermissions(dir.filePath(QLatin1String(folder.name)), folder.permissions));
-    }
+    for (const auto &folder : folders)
+        makeLeftFolder(dir.filePath(QLatin1String(folder.name)), folder.permissions);
+    // Beside the parent, in the temporary folder itself: the user's own folders, named as mktemp names
+    // them, are not ours whatever their name.
+    const QString users[] = {root.filePath(QStringLiteral("tessan-Abc123")), root.filePath(QStringLiteral("other-Abc123"))};
+    for (const QString &folder : users)
+        makeLeftFolder(folder);
     // A folder held by an open descriptor of this process.
-    ASSERT_TRUE(dir.mkdir(QStringLiteral("tessan-Held01")));
-    ASSERT_TRUE(QFile::setPermissions(dir.filePath(QStringLiteral("tessan-Held01")),
-                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const int held = ::open(QFile::encodeName(dir.filePath(QStringLiteral("tessan-Held01"))).constData(),
+    makeLeftFolder(dir.filePath(QStringLiteral("Held01")));
+    const int held = ::open(QFile::encodeName(dir.filePath(QStringLiteral("Held01"))).constData(),
                             O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_SH), 0);
 
-    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(0)), 0);
+    EXPECT_EQ(sys::removeEndedTempFolders(root.path(), std::chrono::seconds(0)), 0);
     for (const auto &folder : folders)
         EXPECT_TRUE(QFileInfo(dir.filePath(QLatin1String(folder.name))).isDir()) << folder.name;
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("tessan-Link01"))).isSymLink());
+    for (const QString &folder : users)
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/PicTemp"))) << folder.toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Link01"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(kept.fileName()));
-    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("tessan-Held01"))).isDir());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("Held01"))).isDir());
 
     ::close(held);
-    EXPECT_EQ(sys::removeEndedTempFolders(parent.path(), std::chrono::seconds(0)), 1);
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("tessan-Held01"))));
+    EXPECT_EQ(sys::removeEndedTempFolders(root.path(), std::chrono::seconds(0)), 1);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Held01"))));
+    EXPECT_TRUE(QFileInfo(parentPath).isDir()) << "the parent stays for the next process";
 }
+
+// What can stand at the parent's name that is not a private folder of ours: nothing in it is swept, and a
+// process makes its folder in the temporary folder itself instead.
+enum class OddParent { LinkToAFolder, OpenToOthers, OtherUsers };
+
+struct OddParentCase
+{
+    const char *name;
+    OddParent oddity;
+    friend void PrintTo(const OddParentCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class TempFoldersParent : public testing::TestWithParam<OddParentCase>
+{
+};
+
+TEST_P(TempFoldersParent, NotOursIsNeitherSweptNorUsed)
+{
+    QTemporaryDir root;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(root.isValid() && elsewhere.isValid());
+    const QString parentPath = sys::tempFoldersParent(root.path());
+    QString inside = parentPath + QStringLiteral("/Left01");
+    switch (GetParam().oddity) {
+    case OddParent::LinkToAFolder:
+        ASSERT_TRUE(QFile::setPermissions(elsewhere.path(), kPrivate));
+        ASSERT_TRUE(QFile::link(elsewhere.path(), parentPath));
+        inside = elsewhere.filePath(QStringLiteral("Left01"));
+        makeLeftFolder(inside);
+        break;
+    case OddParent::OpenToOthers:
+        makeLeftFolder(parentPath, kPrivate | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+        makeLeftFolder(inside);
+        break;
+    case OddParent::OtherUsers: {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "needs root to give a folder to another user";
+        const passwd *nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        makeLeftFolder(parentPath);
+        makeLeftFolder(inside);
+        ASSERT_EQ(::chown(QFile::encodeName(parentPath).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        break;
+    }
+    }
+    EXPECT_EQ(sys::removeEndedTempFolders(root.path(), std::chrono::seconds(0)), 0);
+    EXPECT_TRUE(QFileInfo::exists(inside + QStringLiteral("/PicTemp")));
+
+    HeldFolderProcess process(root.path());
+    EXPECT_EQ(QFileInfo(process.folder()).path(), root.path()) << process.folder().toStdString();
+    EXPECT_TRUE(QFileInfo(process.folder()).fileName().startsWith(QStringLiteral("tessan-")));
+}
+
+const OddParentCase oddParents[] = {
+    {"LinkToAFolder", OddParent::LinkToAFolder},
+    {"OpenToOthers", OddParent::OpenToOthers},
+    {"OtherUsers", OddParent::OtherUsers},
+};
+
+INSTANTIATE_TEST_SUITE_P(Parents, TempFoldersParent, testing::ValuesIn(oddParents),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
