@@ -56,7 +56,8 @@ void main::OpenLink(const QString &link)
     if (forms::msgBox(QStringLiteral("是否打开链接文件_") + link, forms::vbYesNo, kTitle) != forms::vbYes)
         return;
     if (target.kind == LinkKind::Library) {
-        if (!HandOffLibrary(target.path))
+        // The link goes over as the user file writes it: marvolen finds it below the program folder.
+        if (!HandOffLibrary(link))
             return;
     } else if (target.kind == LinkKind::Program) {
         sys::shell().startProgram(target.path);
@@ -69,10 +70,14 @@ void main::OpenLink(const QString &link)
         LayoutMenus();
 }
 
-bool main::HandOffLibrary(const QString &libraryPath)
+bool main::HandOffLibrary(const QString &link)
 {
-    // A name the hand-off file cannot carry leaves no hand-off file: marvolen then starts without a library.
-    library::writeHandOffFile(sys::programFolder(), libraryPath);
+    // A marvolen started without the file would come up without the library, and say nothing of it.
+    const QString folder = sys::programFolder();
+    if (!library::writeHandOffFile(folder, link)) {
+        forms::msgBox(library::handOffFailedMessage(folder, link), forms::vbOKOnly, kTitle);
+        return false;
+    }
     forms::drainEvents(kHandOffDrains);
     const QString program = sys::programFile(QString::fromLatin1(kViewerProgram));
     if (!sys::fileExists(program)) {
@@ -139,9 +144,7 @@ void main::TreeView1_NodeClick(forms::Node &node)
 void main::Form_Unload(int &cancel)
 {
     cancel = 1;
-    const QString handOff = sys::findInFolder(sys::programFolder(), QString::fromLatin1(library::HandOffFileName));
-    if (!handOff.isEmpty())
-        sys::removeFile(handOff);
+    library::removeHandOffFile(sys::programFolder());
     forms::endProgram(0);
 }
 

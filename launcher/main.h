@@ -123,8 +123,9 @@ public:
     void CollapseMenus();
     void RestoreInterfaceImage();
     void PlaceHotSpots();
-    // Writes the hand-off file and starts marvolen; false when marvolen is not in the program folder.
-    bool HandOffLibrary(const QString &libraryPath);
+    // Writes the link into the hand-off file and starts marvolen; false, after a message, when the file cannot
+    // be written or marvolen is not in the program folder.
+    bool HandOffLibrary(const QString &link);
     void AboutBox();
     void HideInterfaceImage();
     void ShowInterfaceImage();

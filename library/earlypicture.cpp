@@ -2,6 +2,7 @@
 
 #include "library/fields.h"
 #include "library/handoff.h"
+#include "library/linkcopies.h"
 #include "library/opensequence.h"
 #include "library/settings.h"
 #include "platform/jet/database.h"
@@ -59,7 +60,7 @@ EarlyPicture::EarlyPicture(const QString &folder, QSize likelyFit)
     }
     // Opened here, before the application object sets the program's locale, so that no failure of the
     // opening is reported on the thread meanwhile.
-    const QString path = handedOverLibraryFile(folder, handOff.name);
+    const QString path = LinkCopies().handedOverFile(folder, handOff.name);
     try {
         m_file = jet::DatabaseFile::openAhead(path);
     } catch (...) {

@@ -6,6 +6,10 @@
 #include "platform/system/regularfile.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace library {
 
@@ -41,19 +45,38 @@ QString handOffFile(const QString &folder)
     return found.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(HandOffFileName)) : found;
 }
 
+bool isOwnFile(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
+}
+
 } // namespace
 
 bool writeHandOffFile(const QString &folder, const QString &libraryName)
 {
     const QString path = handOffFile(folder);
     const auto line = nameLine(libraryName);
-    if (!line) {
-        // The file is written anew by every writer: a name that cannot be written leaves none behind.
-        sys::removeFile(path);
-        return false;
-    }
     // A new file replaces the name: a link standing there is replaced, and what it points to is not touched.
-    return sys::replaceFile(path, sys::toCp936(*line) + LineEnd + Marker + LineEnd);
+    if (line && sys::replaceFile(path, sys::toCp936(*line) + LineEnd + Marker + LineEnd))
+        return true;
+    // The file is written anew by every writer: a name that cannot be written leaves no earlier one behind.
+    if (isOwnFile(path))
+        sys::removeFile(path);
+    return false;
+}
+
+QString handOffFailedMessage(const QString &folder, const QString &libraryName)
+{
+    return QStringLiteral("无法写入文件") + QDir(folder).filePath(QString::fromLatin1(HandOffFileName))
+           + QStringLiteral("，未能打开图库") + libraryName + QStringLiteral("！");
+}
+
+void removeHandOffFile(const QString &folder)
+{
+    const QString path = sys::findInFolder(folder, QString::fromLatin1(HandOffFileName));
+    if (!path.isEmpty() && isOwnFile(path))
+        sys::removeFile(path);
 }
 
 namespace {
@@ -66,8 +89,14 @@ HandOffRead readHandOff(const QString &folder, bool removeAfterRead)
         return result;
 
     // Only a regular file is read: a link (to /proc/self/environ, say), a FIFO or a device at the name is
-    // a hand-off file that cannot be read, and stays where it is.
-    const auto bytes = sys::readRegularFile(path, MaxHandOffBytes);
+    // a hand-off file that cannot be read, and stays where it is. So does a file of another user: in a
+    // shared program folder it would choose the library for every later start of ours.
+    bool foreign = false;
+    const auto bytes = sys::readOwnRegularFile(path, MaxHandOffBytes, &foreign);
+    if (foreign) {
+        result.status = HandOffRead::Foreign;
+        return result;
+    }
     sys::ItemReader reader(bytes ? sys::fromCp936(*bytes) : QString());
     const auto name = reader.next();
     const auto marker = reader.next();
@@ -94,19 +123,12 @@ HandOffRead peekHandOffFile(const QString &folder)
     return readHandOff(folder, false);
 }
 
-QString handOffLibraryPath(const QString &folder, const QString &name)
-{
-    if (name.startsWith(QLatin1Char('/')))
-        return name;
-    return sys::mapWindowsPath(name, folder);
-}
-
 QString handedOverLibraryFile(const QString &folder, const QString &name)
 {
-    const QString resolved = handOffLibraryPath(folder, name);
-    if (!resolved.isEmpty())
-        return resolved;
-    return QDir::isAbsolutePath(name) ? name : folder + QLatin1Char('/') + name;
+    // Joined as the name comes, so that a full path stays below the folder.
+    const QString joined = folder + QLatin1Char('/') + name;
+    const QString resolved = sys::mapWindowsPath(joined);
+    return resolved.isEmpty() ? joined : resolved;
 }
 
 } // namespace library

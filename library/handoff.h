@@ -3,24 +3,33 @@
 #include <QString>
 
 // The hand-off file: how a program asks the marvolen it starts to open a library. It lies in the program
-// folder and holds two lines in code page 936 ended by CR LF: the library's name and "go".
+// folder and holds two lines in code page 936 ended by CR LF: the library's name, relative to the program
+// folder, and "go". Only a file that this user owns counts: one that another user put into a shared
+// program folder is neither read nor removed.
 namespace library {
 
 inline constexpr auto HandOffFileName = "filetemp.txt";
 
-// Writes the hand-off file anew in folder. A name holding a comma, or blanks at either end, is written in
-// double quotes so that it arrives whole. A name that holds a double quote or a line end, or that code page
-// 936 cannot hold, cannot arrive whole: it is not handed over, an earlier hand-off file is removed, and the
-// result is false, as for a failed write. The file is replaced in one step, so a starting marvolen never
-// reads half of it.
+// Writes the hand-off file anew in folder, with the name as the caller has it (a link is not resolved). A
+// name holding a comma, or blanks at either end, is written in double quotes so that it arrives whole. A
+// name that holds a double quote or a line end, or that code page 936 cannot hold, cannot arrive whole: it
+// is not handed over, an earlier hand-off file is removed, and the result is false, as for a failed write.
+// The file is replaced in one step, so a starting marvolen never reads half of it.
 bool writeHandOffFile(const QString &folder, const QString &libraryName);
+
+// What the user is told, in a box titled "提示", when writeHandOffFile() fails; no marvolen is started then.
+QString handOffFailedMessage(const QString &folder, const QString &libraryName);
+
+// Removes a hand-off file of this user left in folder (looked up without regard to case).
+void removeHandOffFile(const QString &folder);
 
 struct HandOffRead
 {
     enum Status {
-        NoFile, // no hand-off file: start without a library
-        Read,   // name holds the first item; the file has been deleted
-        Failed, // the file could not be read or lacks its second item: it is left in place
+        NoFile,  // no hand-off file: start without a library
+        Read,    // name holds the first item; the file has been deleted
+        Failed,  // the file could not be read or lacks its second item: it is left in place
+        Foreign, // another user's file: not read, left in place, and start-up goes on without a library
     };
     Status status = NoFile;
     QString name;
@@ -32,11 +41,9 @@ HandOffRead readHandOffFile(const QString &folder);
 // The same read, leaving the file where it is whatever it holds.
 HandOffRead peekHandOffFile(const QString &folder);
 
-// The library a handed-over name stands for: an absolute name as it stands, otherwise a Windows-style
-// name relative to folder, resolved without regard to case. Empty when the name has no counterpart here.
-QString handOffLibraryPath(const QString &folder, const QString &name);
-// The file marvolen opens for a handed-over name: the library it stands for, or else the name itself, taken
-// as it stands when absolute and in folder otherwise.
+// The file a handed-over name stands for: the folder, a separator and the name, resolved without regard to
+// case with Windows separators. A name written as a full path is looked for below the folder too; a name
+// that cannot be resolved (a drive letter) gives the joined path, which names no file.
 QString handedOverLibraryFile(const QString &folder, const QString &name);
 
 } // namespace library

@@ -1,5 +1,7 @@
 #include "library/linkcopies.h"
 
+#include "library/handoff.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +135,13 @@ QString LinkCopies::subFolderOf(const QString &path) const
 bool LinkCopies::isCopy(const QString &path) const
 {
     return !subFolderOf(path).isEmpty();
+}
+
+QString LinkCopies::handedOverFile(const QString &programFolder, const QString &name) const
+{
+    if (QDir::isAbsolutePath(name) && QDir::cleanPath(name) == name && isCopy(name))
+        return name;
+    return handedOverLibraryFile(programFolder, name);
 }
 
 bool LinkCopies::hold(const QString &copyPath)

@@ -34,6 +34,11 @@ public:
     bool hold(const QString &copyPath);
     bool isCopy(const QString &path) const;
 
+    // The file that a name handed over through the hand-off file stands for. A library kept inside another
+    // lives here, not in the program folder, so the marvolen that wrote its copy hands it over by its full
+    // path: such a path is taken as it stands. Any other name is looked for below the program folder.
+    QString handedOverFile(const QString &programFolder, const QString &name) const;
+
     // Removes the sub-folders whose last change is at least maxAge old and that no process holds.
     // Returns how many were removed.
     int prune(std::chrono::seconds maxAge = std::chrono::hours(24));

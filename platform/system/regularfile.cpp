@@ -39,14 +39,22 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-} // namespace
-
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+std::optional<QByteArray> readRegular(const QString &path, qint64 maxBytes, bool ownOnly, bool *foreign)
 {
+    if (foreign)
+        *foreign = false;
     // O_NOFOLLOW refuses a link at the name; O_NONBLOCK keeps a FIFO from blocking the open.
     const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st;
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    // The owner is that of the file opened, not of whatever stood at the name a moment before.
+    if (ownOnly && st.st_uid != ::geteuid()) {
+        if (foreign)
+            *foreign = true;
+        return std::nullopt;
+    }
+    if (st.st_size > maxBytes)
         return std::nullopt;
     QByteArray bytes;
     char buffer[4096];
@@ -62,6 +70,18 @@ std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
             return std::nullopt;
         bytes.append(buffer, qsizetype(n));
     }
+}
+
+} // namespace
+
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+{
+    return readRegular(path, maxBytes, false, nullptr);
+}
+
+std::optional<QByteArray> readOwnRegularFile(const QString &path, qint64 maxBytes, bool *foreign)
+{
+    return readRegular(path, maxBytes, true, foreign);
 }
 
 bool replaceFile(const QString &path, const QByteArray &bytes)

@@ -12,6 +12,9 @@ namespace sys {
 // The contents of the regular file at path, read through one descriptor. Nothing when the name is a
 // symbolic link, a FIFO, a device or a folder, when it cannot be read, or when it holds more than maxBytes.
 std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
+// The same, for a file this user owns only: one that another user put at the name is not read, and
+// foreign (when given) tells so.
+std::optional<QByteArray> readOwnRegularFile(const QString &path, qint64 maxBytes, bool *foreign = nullptr);
 
 // Writes bytes as a new file beside path and renames it over path: whatever stood at the name (a link
 // included) is replaced, and nothing it pointed to is opened or changed. A reader never sees half a file.

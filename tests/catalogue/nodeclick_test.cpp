@@ -240,8 +240,23 @@ TEST_F(NodeClickTest, AbsoluteLibraryLinkIsHandedOverAsTheFileAskedAbout)
     dialogs.queueAnswer(forms::vbYes);
     click(QStringLiteral("a"), true);
     ASSERT_EQ(shell.started.size(), 1);
+    // The link goes over unchanged, and the new marvolen finds the same file below the program folder.
     const library::HandOffRead read = library::readHandOffFile(dir.path());
-    EXPECT_EQ(library::handOffLibraryPath(dir.path(), read.name), inside);
+    EXPECT_EQ(read.name, outside.filePath("lib.pmt"));
+    EXPECT_EQ(library::handedOverLibraryFile(dir.path(), read.name), inside);
+}
+
+TEST_F(NodeClickTest, HandOffThatCannotBeWrittenIsReportedAndStartsNothing)
+{
+    writeFile(programFile(QStringLiteral("Other.PMT")), QByteArray("library bytes"));
+    writeFile(programFile(QStringLiteral("marvolen")), QByteArray("program"));
+    openWindow(QStringLiteral("h.pmt"), pictures(1), {rootRow(), linkNode("a", 2, "1_", "Other.PMT", {}, 10)});
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("filetemp.txt")));
+    click(QStringLiteral("a"), true);
+    ASSERT_EQ(dialogs.messageBoxes().size(), 2);
+    EXPECT_EQ(dialogs.messageBoxes().last().text, library::handOffFailedMessage(dir.path(), QStringLiteral("Other.PMT")));
+    EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    EXPECT_TRUE(shell.started.isEmpty());
 }
 
 TEST_F(NodeClickTest, FilesThatRunCodeAreNotOpened)

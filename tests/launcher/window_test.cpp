@@ -307,7 +307,8 @@ TEST_P(OpenLinkTest, AsksThenOpensStartsOrHandsOver)
         started << dir.filePath(path);
     EXPECT_EQ(shell.opened, opened);
     EXPECT_EQ(shell.started, started);
-    const QByteArray expected = c.handedOff ? sys::toCp936(dir.filePath("second.pmt")) + "\r\ngo\r\n" : QByteArray();
+    // The link goes over as the user file writes it.
+    const QByteArray expected = c.handedOff ? sys::toCp936(QString::fromUtf8(c.link)) + "\r\ngo\r\n" : QByteArray();
     EXPECT_EQ(handOffBytes(), expected);
 }
 
@@ -330,16 +331,29 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"drive_letter", "C:\\说明.txt", forms::vbYes, {"未找到路径_C:\\说明.txt"}, {}, {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LauncherWindowTest, HandOffRefusesNamesTheFileCannotCarryAndMarvolenStartsAnyway)
+TEST_F(LauncherWindowTest, HandOffThatCannotBeWrittenIsReportedAndStartsNothing)
 {
     start();
     writeFile(QStringLiteral("a,b.pmt"), "library");
     writeFile(QStringLiteral("say \"hi\".pmt"), "library");
     w->OpenLink(QStringLiteral("a,b.pmt"));
-    EXPECT_EQ(handOffBytes(), "\"" + sys::toCp936(dir.filePath("a,b.pmt")) + "\"\r\ngo\r\n");
+    EXPECT_EQ(handOffBytes(), "\"a,b.pmt\"\r\ngo\r\n");
+    EXPECT_EQ(shell.started, QStringList{dir.filePath("marvolen")});
+
+    // A name the file cannot carry, and a hand-off file that cannot be replaced: the user is told, and no
+    // marvolen comes up without its library.
     w->OpenLink(QStringLiteral("say \"hi\".pmt"));
     EXPECT_TRUE(handOffBytes().isEmpty());
-    EXPECT_EQ(shell.started, (QStringList{dir.filePath("marvolen"), dir.filePath("marvolen")}));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("filetemp.txt")));
+    w->OpenLink(QStringLiteral("second.pmt"));
+    ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("filetemp.txt")));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("是否打开链接文件_a,b.pmt"),
+                                       QStringLiteral("是否打开链接文件_say \"hi\".pmt"),
+                                       library::handOffFailedMessage(dir.path(), QStringLiteral("say \"hi\".pmt")),
+                                       QStringLiteral("是否打开链接文件_second.pmt"),
+                                       library::handOffFailedMessage(dir.path(), QStringLiteral("second.pmt"))}));
+    EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    EXPECT_EQ(shell.started, QStringList{dir.filePath("marvolen")});
 
     // Without marvolen: the message, and the hand-off file stays until the window closes; "退出" leaves it.
     QFile::remove(dir.filePath("marvolen"));
@@ -352,6 +366,27 @@ TEST_F(LauncherWindowTest, HandOffRefusesNamesTheFileCannotCarryAndMarvolenStart
     EXPECT_THROW(w->Form_Unload(cancel), forms::EndRequested);
     EXPECT_TRUE(handOffBytes().isEmpty());
     EXPECT_EQ(exitCodes, (QList<int>{0, 0}));
+}
+
+// The program folder's own name never goes into the hand-off file: a folder named with letters that code
+// page 936 lacks hands its libraries over all the same.
+TEST_F(LauncherWindowTest, ProgramFolderNamedOutsideTheCodePageHandsOver)
+{
+    start();
+    for (const QString &name : {QStringLiteral("jörg"), QStringLiteral("ñ"), QStringLiteral("ß")}) {
+        ASSERT_FALSE(sys::canEncodeCp936(name));
+        const QString folder = dir.filePath(name);
+        writeFile(name + QStringLiteral("/Libs/second.pmt"), "library");
+        writeProgram(name + QStringLiteral("/marvolen"));
+        sys::setProgramFolder(folder);
+        shell.started.clear();
+        w->OpenLink(QStringLiteral("libs\\Second.PMT"));
+        QFile handOff(folder + QStringLiteral("/filetemp.txt"));
+        ASSERT_TRUE(handOff.open(QIODevice::ReadOnly)) << name.toStdString();
+        EXPECT_EQ(handOff.readAll(), "libs\\Second.PMT\r\ngo\r\n");
+        EXPECT_EQ(shell.started, QStringList{folder + QStringLiteral("/marvolen")});
+    }
+    EXPECT_EQ(messages().size(), 3) << "only the three questions";
 }
 
 TEST_F(LauncherWindowTest, ClickHandlersOpenTheirLinksOrSayThereIsNone)

@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace library;
 
@@ -202,15 +204,91 @@ const ReadCase readCases[] = {
 INSTANTIATE_TEST_SUITE_P(Files, HandOffReader, testing::ValuesIn(readCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-TEST(HandOffPath, AbsoluteAsItStandsRelativeResolvedInTheFolder)
+struct PathCase
+{
+    const char *name;
+    const char *handedOver; // "@" stands for the folder outside the program folder
+    const char *expected;   // below the program folder
+    friend void PrintTo(const PathCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HandOffPath : public testing::TestWithParam<PathCase>
+{
+};
+
+// Every name is taken below the program folder: a full path is looked for there too, and the library
+// outside that it names is not the one opened.
+TEST_P(HandOffPath, IsLookedForBelowTheProgramFolder)
+{
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    ASSERT_TRUE(dir.isValid() && outside.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Libs"));
+    writeAll(dir.filePath("Libs/Other.PMT"), "x");
+    writeAll(outside.filePath("lib.pmt"), "outside");
+    const PathCase &c = GetParam();
+    const QString name = QString::fromUtf8(c.handedOver).replace(QLatin1Char('@'), outside.path());
+    const QString expected = QString::fromUtf8(c.expected).replace(QLatin1Char('@'), outside.path().mid(1));
+    EXPECT_EQ(handedOverLibraryFile(dir.path(), name), dir.path() + QLatin1Char('/') + expected);
+}
+
+const PathCase pathCases[] = {
+    {"Relative", "Libs/Other.PMT", "Libs/Other.PMT"},
+    {"WindowsNameInOtherCase", "libs\\other.pmt", "Libs/Other.PMT"},
+    {"FullPathOutside", "@/lib.pmt", "@/lib.pmt"},
+    {"DriveLetter", "C:\\libs\\other.pmt", "C:/libs/other.pmt"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, HandOffPath, testing::ValuesIn(pathCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HandOffWrite, AFileThatCannotBeReplacedFails)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QDir(dir.path()).mkdir("Libs"));
-    writeAll(dir.filePath("Libs/Other.PMT"), "x");
-    EXPECT_EQ(handOffLibraryPath(dir.path(), "libs\\other.pmt"), dir.filePath("Libs/Other.PMT"));
-    EXPECT_EQ(handOffLibraryPath(dir.path(), "/elsewhere/a\\b.pmt"), "/elsewhere/a\\b.pmt");
-    EXPECT_TRUE(handOffLibraryPath(dir.path(), "C:\\libs\\other.pmt").isEmpty());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("filetemp.txt"));
+    EXPECT_FALSE(writeHandOffFile(dir.path(), "lib.pmt"));
+    EXPECT_FALSE(writeHandOffFile(dir.filePath("missing"), "lib.pmt"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"filetemp.txt"})
+        << "no temporary file is left";
+}
+
+TEST(HandOffRemove, RemovesALeftoverInAnyCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeAll(dir.filePath("FILETEMP.TXT"), "older.pmt\r\ngo\r\n");
+    removeHandOffFile(dir.path());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+// A hand-off file that another user put into a shared program folder: it is not read, not removed by the
+// reader nor at exit, and would otherwise choose the library of every later start.
+TEST(HandOffForeign, AnotherUsersFileIsNeitherReadNorRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("filetemp.txt");
+    writeAll(path, "planted.pmt\r\ngo\r\n");
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+
+    for (const HandOffRead &read : {peekHandOffFile(dir.path()), readHandOffFile(dir.path())}) {
+        EXPECT_EQ(read.status, HandOffRead::Foreign);
+        EXPECT_TRUE(read.name.isEmpty());
+    }
+    removeHandOffFile(dir.path());
+    EXPECT_EQ(readAll(path), "planted.pmt\r\ngo\r\n");
+
+    // Our own hand-off replaces it, and is then ours to read.
+    ASSERT_TRUE(writeHandOffFile(dir.path(), "mine.pmt"));
+    const HandOffRead read = readHandOffFile(dir.path());
+    EXPECT_EQ(read.status, HandOffRead::Read);
+    EXPECT_EQ(read.name, "mine.pmt");
 }
 
 } // namespace

@@ -24,6 +24,9 @@
 
 #include <functional>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kTitle = QStringLiteral("Ovadex_企业版R_");
@@ -330,15 +333,56 @@ TEST_F(StatementTest, UnreadableFilesShowTheThreeReasonsAndEnd)
     EXPECT_EQ(dialogs.messageBoxes().first().title, QStringLiteral("提示"));
 }
 
+// Every handed-over name is looked for below the program folder, a full path included: a library that is
+// not there is reported, and the program ends.
 TEST_F(StatementTest, MissingHandedOverLibraryIsReportedAndEnds)
 {
-    handOver(QStringLiteral("gone.pmt"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    makeLibrary(QStringLiteral("real.pmt"));
+    const QString fullPath = outside.filePath(QStringLiteral("real.pmt"));
+    ASSERT_TRUE(QFile::copy(programFile(QStringLiteral("real.pmt")), fullPath));
+    const struct
+    {
+        QString handedOver;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("gone.pmt"), programFile(QStringLiteral("gone.pmt"))},
+        {fullPath, programFile(fullPath.mid(1))},
+        {programFile(QStringLiteral("real.pmt")), programFile(programFile(QStringLiteral("real.pmt")).mid(1))},
+    };
+    for (const auto &c : cases) {
+        const qsizetype before = dialogs.messageBoxes().size();
+        exitCodes.clear();
+        handOver(c.handedOver);
+        statement w;
+        EXPECT_THROW(w.load(), forms::EndRequested);
+        EXPECT_EQ(exitCodes, QList<int>{0});
+        EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt")))) << "the hand-off file is consumed";
+        ASSERT_EQ(dialogs.messageBoxes().size(), before + 1);
+        EXPECT_EQ(dialogs.messageBoxes().last().text, QStringLiteral("文件") + c.shown + QStringLiteral("不存在！"));
+        EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    }
+}
+
+// In a program folder that users share, a hand-off file that another user left does not choose the library.
+TEST_F(StatementTest, AnotherUsersHandOffIsNotReadNorRemoved)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    const passwd *nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr);
+    makeLibrary(QStringLiteral("lib.pmt"));
+    handOver(QStringLiteral("lib.pmt"));
+    const QString path = programFile(QStringLiteral("filetemp.txt"));
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
     statement w;
-    EXPECT_THROW(w.load(), forms::EndRequested);
-    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt")))) << "the hand-off file is consumed";
-    ASSERT_EQ(dialogs.messageBoxes().size(), 1);
-    EXPECT_EQ(dialogs.messageBoxes().first().text,
-              QStringLiteral("文件") + programFile(QStringLiteral("gone.pmt")) + QStringLiteral("不存在！"));
+    w.load();
+    EXPECT_TRUE(exitCodes.isEmpty());
+    EXPECT_TRUE(dialogs.messageBoxes().isEmpty());
+    EXPECT_FALSE(w.isLibraryOpen());
+    EXPECT_TRUE(w.Command5.isEnabled());
+    EXPECT_TRUE(QFile::exists(path));
 }
 
 TEST_F(StatementTest, HandOffWithOneItemStaysAndOpensNothing)

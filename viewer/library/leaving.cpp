@@ -29,11 +29,7 @@ void statement::DeleteTempFiles()
                                     QStringLiteral("RichTemp1"), QStringLiteral("RichTemp2"), QStringLiteral("LinkTemp")};
     for (const QString &name : workingFiles)
         step([&] { sys::removeFile(sys::tempFile(name)); });
-    step([&] {
-        const QString handOff = sys::findInFolder(sys::programFolder(), QString::fromLatin1(library::HandOffFileName));
-        if (!handOff.isEmpty())
-            sys::removeFile(handOff);
-    });
+    step([&] { library::removeHandOffFile(sys::programFolder()); });
 }
 
 void statement::leaveProgram(bool sweepLinkCopies)

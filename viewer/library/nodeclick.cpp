@@ -219,9 +219,8 @@ void statement::OpenNodeLink()
     case library::LinkSource::None:
         break;
     case library::LinkSource::BesideProgram:
-        // The new marvolen finds a relative name in the program folder as here; any other is handed over
-        // as the path that was asked about.
-        name = library::handOffLibraryPath(folder, ClickedNodeLink) == besidePath ? ClickedNodeLink : besidePath;
+        // Handed over unchanged: the new marvolen joins it to the program folder as the question did.
+        name = ClickedNodeLink;
         path = besidePath;
         break;
     case library::LinkSource::KeptCopy:
@@ -272,9 +271,11 @@ void statement::ExtractLinkedFile()
 void statement::HandOffLibrary(const QString &name)
 {
     const QString folder = sys::programFolder();
-    // A name that cannot arrive whole is not handed over; as for any failed write, the new marvolen is
-    // started all the same and opens no library.
-    library::writeHandOffFile(folder, name);
+    // A marvolen started without the file would come up without the library, and say nothing of it.
+    if (!library::writeHandOffFile(folder, name)) {
+        forms::msgBox(library::handOffFailedMessage(folder, name), forms::vbOKOnly, QStringLiteral("提示"));
+        return;
+    }
     drain(kDrainBeforeStart);
     const QString program = sys::mapWindowsPath(kProgramFile, folder);
     if (!program.isEmpty())

@@ -275,8 +275,9 @@ bool statement::ReadHandOffFile()
 
     step([&] { Command5.setEnabled(false); });
     setBusyLight(true);
-    // An absolute name (the launcher hands its links over unchanged) is taken as it stands.
-    LibraryPath = library::handedOverLibraryFile(folder, handOff.name);
+    // The name is relative to the program folder, a full path included; only a copy of ours that another
+    // marvolen handed over is taken where it is.
+    LibraryPath = LinkedCopies.handedOverFile(folder, handOff.name);
     // A library handed over as a copy of a linked file: held while this process reads it, so that no later
     // start removes it.
     if (LinkedCopies.isCopy(LibraryPath))
