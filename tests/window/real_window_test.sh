@@ -116,8 +116,12 @@ sleep 1
 # The exit button: Frame2 stands at W - 2285 twips, the button at 1050,220 inside it, 885 x 300.
 bx=$(( (wtw - 2285 + 1050 + 442) / 15 )); by=$(( (2880 + 220 + 150) / 15 ))
 xvfb_exit_marvolen "$bx" "$by"
-left="$(ls -A "$tmp")"
+# The working folders' parent stays for the next start; nothing else does, and it is left empty.
+parent="tessan-work-$(id -u)"
+left="$(ls -A "$tmp" | grep -vxF "$parent" || true)"
 [ -z "$left" ] || fail "temporary files left: $left"
+left="$(ls -A "$tmp/$parent" 2>/dev/null || true)"
+[ -z "$left" ] || fail "working folders left: $left"
 for f in PicTemp PicTemp1 RichTemp1 RichTemp2 biashishi.txt filetemp.txt; do
   [ -e "$folder/$f" ] && fail "$f left in the program folder"
 done
