@@ -38,6 +38,16 @@ RtfTokenizer::RtfTokenizer(const QByteArray &bytes)
 
 RtfTokenizer::Token RtfTokenizer::next()
 {
+    // A \' without its two hex digits gives no token: the loop goes on to the next one, so that a long run
+    // of them costs no stack.
+    for (;;) {
+        if (std::optional<Token> token = nextOrNothing())
+            return *token;
+    }
+}
+
+std::optional<RtfTokenizer::Token> RtfTokenizer::nextOrNothing()
+{
     Token token;
     for (;;) {
         if (m_pos >= m_size)
@@ -89,7 +99,7 @@ RtfTokenizer::Token RtfTokenizer::next()
             m_truncatedHex = true;
             if (hi >= 0)
                 ++m_pos;
-            return next();
+            return std::nullopt;
         }
         m_pos += 2;
         token.type = Type::HexByte;

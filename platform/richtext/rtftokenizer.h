@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace richtext {
@@ -48,6 +49,9 @@ public:
     bool hadTruncatedHex() const { return m_truncatedHex; }
 
 private:
+    // The next token, or nothing when the bytes read gave none (a \' cut short).
+    std::optional<Token> nextOrNothing();
+
     const char *m_data;
     int64_t m_size;
     int64_t m_pos = 0;
