@@ -1,5 +1,8 @@
 #include "platform/richtext/plaintext.h"
 
+#include "platform/richtext/abstractrtfoutput.h"
+#include "platform/richtext/rtfreader_p.h"
+
 #include <QStringEncoder>
 #include <QTextDocument>
 
@@ -51,12 +54,50 @@ QByteArray encodePlainText936(const QString &text)
     return encoder.encode(out);
 }
 
+namespace {
+
+// Writes the reader's output straight as the text documentText() gives for the document that
+// TextDocumentOutput builds from the same output, without building one: a paragraph end and a line
+// separator are "\n", a picture is U+FFFC, and the characters that QTextCursor would turn into blocks or
+// frames are blanks there as here.
+class PlainTextOutput : public AbstractRtfOutput
+{
+public:
+    explicit PlainTextOutput(QString *text)
+        : m_text(text)
+    {
+    }
+
+    void appendText(const QString &text, const QTextCharFormat &) override
+    {
+        const qsizetype start = m_text->size();
+        m_text->append(text);
+        for (QChar *c = m_text->data() + start, *end = m_text->data() + m_text->size(); c != end; ++c) {
+            const char16_t u = c->unicode();
+            if (u == u'\r' || u == u'\n' || u == QChar::ParagraphSeparator || u == 0xFDD0 || u == 0xFDD1)
+                *c = QChar(u' ');
+            else if (u == QChar::LineSeparator)
+                *c = QChar(u'\n');
+        }
+    }
+    void endParagraph(const QTextBlockFormat &, const QTextCharFormat &) override { m_text->append(QChar(u'\n')); }
+    void appendImage(const QImage &, const QSizeF &, const QTextCharFormat &) override
+    {
+        m_text->append(QChar(kObjectReplacement));
+    }
+    void finish(const QTextBlockFormat &) override {}
+
+private:
+    QString *m_text;
+};
+
+} // namespace
+
 PlainTextResult rtfToPlainText(const QByteArray &bytes, const ReadOptions &options)
 {
-    QTextDocument document;
     PlainTextResult result;
-    result.read = readRtf(bytes, &document, options);
-    result.text = documentText(&document);
+    PlainTextOutput output(&result.text);
+    result.read = readRtfTo(bytes, &output, options);
     return result;
 }
 

@@ -52,9 +52,8 @@ void setDefaultMetafileRenderer(MetafileRenderer renderer)
     defaultMetafileRenderer() = std::move(renderer);
 }
 
-ReadResult readRtf(const QByteArray &bytes, QTextDocument *document, const ReadOptions &options)
+ReadResult readRtfTo(const QByteArray &bytes, AbstractRtfOutput *output, const ReadOptions &options)
 {
-    document->clear();
     if (!looksLikeRtf(bytes)) {
         ReadResult result;
         result.status = ReadStatus::NotRtf;
@@ -65,11 +64,19 @@ ReadResult readRtf(const QByteArray &bytes, QTextDocument *document, const ReadO
     ReadOptions effective = options;
     if (!effective.metafileRenderer)
         effective.metafileRenderer = defaultMetafileRenderer();
+    RtfReader reader(output, effective);
+    return reader.read(bytes);
+}
+
+ReadResult readRtf(const QByteArray &bytes, QTextDocument *document, const ReadOptions &options)
+{
+    document->clear();
+    if (!looksLikeRtf(bytes))
+        return readRtfTo(bytes, nullptr, options);
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     TextDocumentOutput output(document);
-    RtfReader reader(&output, effective);
-    ReadResult result = reader.read(bytes);
+    ReadResult result = readRtfTo(bytes, &output, options);
     document->setUndoRedoEnabled(undo);
     return result;
 }

@@ -16,6 +16,9 @@
 
 namespace richtext {
 
+// Reads RTF bytes into an output of any kind; NotRtf, with nothing written, when they are no RTF document.
+ReadResult readRtfTo(const QByteArray &bytes, AbstractRtfOutput *output, const ReadOptions &options);
+
 // Owns the group stack and dispatches control words through a name table; the text it
 // decodes goes to an AbstractRtfOutput.
 class RtfReader

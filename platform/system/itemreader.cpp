@@ -35,15 +35,15 @@ bool ItemReader::isLineEnd(QChar c) const
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
 
-bool ItemReader::atEnd() const
+bool ItemReader::atEnd()
 {
     if (m_afterComma)
         return false;
-    for (qsizetype i = m_pos; i < m_text.size(); ++i) {
-        if (!isBlank(m_text.at(i)))
-            return false;
-    }
-    return true;
+    // Blanks are dropped before any item, so they are passed over here once: a text that ends in a long
+    // run of them is not looked through again at every read.
+    while (m_pos < m_text.size() && isBlank(m_text.at(m_pos)))
+        ++m_pos;
+    return m_pos >= m_text.size();
 }
 
 void ItemReader::consumeDelimiter()

@@ -27,7 +27,7 @@ public:
     // file cannot be read; the reader is then empty.
     static ItemReader fromFile(const QString &path, bool *ok = nullptr);
 
-    bool atEnd() const;
+    bool atEnd();
     std::optional<QString> next();
     // Whether the item last returned by next() was written in double quotes.
     bool lastWasQuoted() const { return m_lastQuoted; }

@@ -1,8 +1,10 @@
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/rtfreader.h"
+#include "platform/richtext/rtftokenizer.h"
 #include "tests/richtext/richtexttestsupport.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 #include <QTextDocument>
 
 using namespace richtext;
@@ -22,6 +24,15 @@ QByteArray deepNesting(int depth)
     return "{\\rtf1 a" + QByteArray(depth, '{') + "\\b deep" + QByteArray(depth, '}') + " z}";
 }
 
+// \' escapes without their hex digits, one after the other.
+QByteArray cutHexEscapes(int count)
+{
+    QByteArray rtf = "{\\rtf1 a";
+    for (int i = 0; i < count; ++i)
+        rtf += "\\'";
+    return rtf + "z}";
+}
+
 const DamagedCase kDamagedCases[] = {
     {"NotRtf", "hello world", ReadStatus::NotRtf, "", "not an RTF document"},
     {"Empty", "", ReadStatus::NotRtf, "", "not an RTF document"},
@@ -32,6 +43,7 @@ const DamagedCase kDamagedCases[] = {
     {"NegativeBinCount", "{\\rtf1 a\\bin-5 b}", ReadStatus::Ok, "ab", ""},
     {"TruncatedHexAtEnd", "{\\rtf1 ab\\'4", ReadStatus::Partial, "ab", "\\'"},
     {"TruncatedHexMidText", "{\\rtf1 a\\'zzb}", ReadStatus::Partial, "azzb", "\\'"},
+    {"ManyCutHexEscapes", cutHexEscapes(20000), ReadStatus::Partial, "az", "\\'"},
     {"LoneBackslashAtEnd", "{\\rtf1 a\\", ReadStatus::Partial, "a", "not closed"},
     {"HugeParameters", "{\\rtf1\\fs99999999999\\f-2147483648\\uc99999\\u99999999 a\\cf2000000000 b}", ReadStatus::Ok, "", ""},
     {"HugeFontNumberInTable", "{\\rtf1{\\fonttbl{\\f2000000000\\fcharset134 x;}}\\f2000000000 \\'d6\\'d0}", ReadStatus::Ok, "中", ""},
@@ -66,13 +78,37 @@ TEST_P(DamagedInputTest, FailsOrReadsPartly)
         EXPECT_TRUE(text.isEmpty());
     }
     EXPECT_EQ(document.characterCount() - 1, text.size());
+    EXPECT_EQ(rtfToPlainText(c.rtf).text, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, DamagedInputTest, ::testing::ValuesIn(kDamagedCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// Mutations of a real document and random bytes: whatever comes in, the reader returns
-// and the document's positions and text stay in step.
+// The tokenizer's stack does not grow with the input: a long run of cut escapes is read on a thread whose
+// stack holds a few hundred frames at most.
+TEST(DamagedInputStack, ALongRunOfCutEscapesReadsInASmallStack)
+{
+    const QByteArray rtf = cutHexEscapes(200000);
+    int tokens = 0;
+    bool truncated = false;
+    QThread *thread = QThread::create([&] {
+        RtfTokenizer tokenizer(rtf);
+        while (tokenizer.next().type != RtfTokenizer::Type::End)
+            ++tokens;
+        truncated = tokenizer.hadTruncatedHex();
+    });
+    thread->setStackSize(64 * 1024);
+    thread->start();
+    ASSERT_TRUE(thread->wait(QDeadlineTimer(60000)));
+    delete thread;
+    // {, \rtf1, a, then z and }: the escapes give no token.
+    EXPECT_EQ(tokens, 5);
+    EXPECT_TRUE(truncated);
+}
+
+// Mutations of a real document and random bytes: whatever comes in, the reader returns,
+// the document's positions and text stay in step, and the plain text read without a
+// document is the document's.
 TEST(DamagedInputRandom, SeededMutationsNeverBreakTheReader)
 {
     test::ensureApplication();
@@ -104,6 +140,9 @@ TEST(DamagedInputRandom, SeededMutationsNeverBreakTheReader)
         const ReadResult result = readRtf(bytes, &document);
         const QString text = documentText(&document);
         ASSERT_EQ(document.characterCount() - 1, text.size()) << "round " << round;
+        const PlainTextResult plain = rtfToPlainText(bytes);
+        ASSERT_EQ(plain.text, text) << "round " << round;
+        ASSERT_EQ(plain.read.status, result.status) << "round " << round;
         if (result.status == ReadStatus::NotRtf) {
             ASSERT_TRUE(text.isEmpty());
         }

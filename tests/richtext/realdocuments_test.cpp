@@ -51,6 +51,8 @@ TEST_P(RealDocumentTest, Text)
     EXPECT_EQ(result.status, ReadStatus::Ok) << result.message.toStdString();
     EXPECT_EQ(documentText(&document), QString::fromUtf8(GetParam().text));
     EXPECT_EQ(document.characterCount() - 1, documentText(&document).size());
+    // The plain text is read without a document and comes out the same.
+    EXPECT_EQ(rtfToPlainText(bytes).text, QString::fromUtf8(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, RealDocumentTest, ::testing::ValuesIn(kRealDocuments),
