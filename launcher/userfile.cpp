@@ -3,8 +3,7 @@
 #include "platform/richtext/plaintext.h"
 #include "platform/system/itemreader.h"
 #include "platform/system/numbers.h"
-
-#include <QFile>
+#include "platform/system/regularfile.h"
 
 #include <cmath>
 #include <type_traits>
@@ -22,7 +21,7 @@ public:
     {
     }
 
-    bool exhausted() const { return m_items.atEnd(); }
+    bool exhausted() { return m_items.atEnd(); }
 
     // A header, switch, label or colour item: the text as the item reader gives it.
     void text(QString &target)
@@ -199,13 +198,10 @@ UserFile ReadUserFileText(const QString &plainText)
 
 std::optional<QString> userFilePlainText(const QString &path)
 {
-    QFile rtf(path);
-    if (!rtf.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = sys::readRegularFile(path, kMostUserFileBytes);
+    if (!bytes || !richtext::looksLikeRtf(*bytes))
         return std::nullopt;
-    const QByteArray bytes = rtf.readAll();
-    if (rtf.error() != QFileDevice::NoError || !richtext::looksLikeRtf(bytes))
-        return std::nullopt;
-    richtext::PlainTextResult plain = richtext::rtfToPlainText(bytes);
+    richtext::PlainTextResult plain = richtext::rtfToPlainText(*bytes);
     if (!plain.read.isLoaded())
         return std::nullopt;
     return plain.text;

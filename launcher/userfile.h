@@ -110,8 +110,13 @@ struct UserFile
 // Reads the plain text of the user file as one stream of comma-separated items into the records.
 UserFile ReadUserFileText(const QString &plainText);
 
-// The plain text of User_file.rtf, read once from an open file: nothing when the file cannot be read or
-// is not an RTF document.
+// The largest user file read. A user file written by hand is a few kilobytes; with pictures in it, a few
+// megabytes.
+inline constexpr qint64 kMostUserFileBytes = qint64(64) << 20;
+
+// The plain text of User_file.rtf, read once from an open file: nothing when the name is not a regular file
+// (a link, a FIFO, a device or a folder), when it cannot be read, when it holds more than kMostUserFileBytes
+// or when it is not an RTF document.
 std::optional<QString> userFilePlainText(const QString &path);
 
 // The message shown before the launcher ends when its user file cannot be read.

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -236,20 +240,35 @@ TEST_F(LauncherStartTest, InterfacePicture)
 
 TEST_F(LauncherStartTest, UnreadableUserFileEndsTheProgram)
 {
+    // Only a regular file is read, through one descriptor that never blocks, and only up to a size: a FIFO
+    // hung the start-up without a window, and a link to /dev/zero read gigabytes.
+    const QString good = dir.filePath(QStringLiteral("good.rtf"));
+    writeFile(QStringLiteral("good.rtf"), samplegen::userFileRtf(userFile(QString(), QString(), kTreeRows)));
     const struct
     {
         const char *name;
-        QByteArray bytes;
-    } cases[] = {{"missing", QByteArray()}, {"plain text", QByteArray("标题:,x,\r\n")}, {"folder", QByteArray()}};
+        std::function<void(const QByteArray &path)> make;
+    } cases[] = {
+        {"missing", [](const QByteArray &) {}},
+        {"plain text", [&](const QByteArray &) { writeFile(QStringLiteral("User_file.rtf"), "标题:,x,\r\n"); }},
+        {"folder", [](const QByteArray &path) { QDir().mkpath(QFile::decodeName(path)); }},
+        {"FIFO", [](const QByteArray &path) { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }},
+        {"link to /dev/zero", [](const QByteArray &path) { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); }},
+        {"link to a user file", [&](const QByteArray &path) { ASSERT_EQ(::symlink(QFile::encodeName(good), path), 0); }},
+        {"larger than the limit",
+         [&](const QByteArray &path) {
+             writeFile(QStringLiteral("User_file.rtf"), samplegen::userFileRtf(userFile(QString(), QString(), {})));
+             QFile file(QFile::decodeName(path));
+             ASSERT_TRUE(file.resize(launcher::kMostUserFileBytes + 1)); // sparse: costs no disk
+         }},
+    };
+    const QString path = dir.filePath(QStringLiteral("User_file.rtf"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         exitCodes.clear();
-        QFile::remove(dir.filePath(QStringLiteral("User_file.rtf")));
-        QDir(dir.filePath(QStringLiteral("User_file.rtf"))).removeRecursively();
-        if (!c.bytes.isEmpty())
-            writeFile(QStringLiteral("User_file.rtf"), c.bytes);
-        if (QByteArray(c.name) == "folder")
-            QDir().mkpath(dir.filePath(QStringLiteral("User_file.rtf")));
+        QFile::remove(path);
+        QDir(path).removeRecursively();
+        c.make(QFile::encodeName(path));
         const int before = int(dialogs.messageBoxes().size());
         w = std::make_unique<launcher::main>();
         EXPECT_THROW(w->load(), forms::EndRequested);
