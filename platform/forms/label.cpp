@@ -4,6 +4,7 @@
 #include "platform/forms/twips.h"
 
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QStaticText>
@@ -37,7 +38,7 @@ protected:
             m_text = QStaticText(look.text);
             m_text.setTextFormat(Qt::PlainText);
             m_text.prepare(QTransform(), look.font);
-            m_same = drawsAsQLabel();
+            m_same = drawsAsQLabel(shownPart(event->rect()));
         }
         if (!m_same) {
             QLabel::paintEvent(event);
@@ -89,10 +90,21 @@ private:
         painter.drawStaticText(QPointF(x, area.top()), m_text);
     }
 
-    // Both drawings over the same opaque ground, compared pixel for pixel: QLabel's by a label of the same
-    // settings (this one is being painted already).
-    bool drawsAsQLabel()
+    // The part of the label that its window can show: a label far larger than the window (a huge font, a
+    // long caption) is compared only where it can be seen. The part being painted when nothing is known of
+    // what is visible (a label painted away from the screen).
+    QRect shownPart(const QRect &painted) const
     {
+        const QRect visible = visibleRegion().boundingRect() & rect();
+        return visible.isEmpty() ? painted & rect() : visible;
+    }
+
+    // Both drawings of the given part over the same opaque ground, compared pixel for pixel: QLabel's by a
+    // label of the same settings (this one is being painted already).
+    bool drawsAsQLabel(const QRect &part)
+    {
+        if (part.isEmpty())
+            return false;
         static QPointer<QLabel> model;
         if (!model)
             model = new QLabel;
@@ -112,14 +124,17 @@ private:
         model->setText(text());
         model->resize(size());
         const qreal ratio = devicePixelRatioF();
-        QImage byQLabel(size() * ratio, QImage::Format_RGB32);
+        QImage byQLabel(part.size() * ratio, QImage::Format_RGB32);
+        if (byQLabel.isNull())
+            return false;
         byQLabel.setDevicePixelRatio(ratio);
         // A ground unlike the text's colour, so that text drawn in the wrong place shows.
         const QColor ink = palette().color(foregroundRole());
         byQLabel.fill(QColor((ink.red() + 128) % 256, (ink.green() + 128) % 256, (ink.blue() + 128) % 256));
         QImage kept = byQLabel;
-        model->render(&byQLabel, QPoint(), QRegion(), {});
+        model->render(&byQLabel, QPoint(), QRegion(part), {});
         QPainter painter(&kept);
+        painter.translate(-part.topLeft());
         drawKept(painter);
         painter.end();
         return byQLabel == kept;

@@ -30,7 +30,17 @@
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+// The process's largest resident size so far.
+qint64 peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class ControlsTest : public ::testing::Test
 {
@@ -244,6 +254,46 @@ TEST_F(ControlsTest, LabelPaintsAsQLabelDoes)
     caption.setAlignment(forms::Label::AlignRight);
     caption.setCaption(QStringLiteral("Crack"));
     check("right-aligned");
+}
+
+// A label far larger than its window (a huge font, a long caption) is compared with QLabel's drawing only
+// where it shows: the check once drew the whole label into two images, gigabytes for a 5000-point label.
+TEST_F(ControlsTest, AHugeLabelIsCheckedOnlyWhereItShows)
+{
+    forms::PictureBox box(form);
+    box.setBorderStyle(0);
+    box.move(0, 0, 200 * 15, 60 * 15);
+    box.setBackColor(forms::rgb(40, 90, 160));
+    forms::Label caption(box);
+    caption.setBackStyle(0);
+    caption.setForeColor(forms::rgb(255, 0, 0));
+    caption.setAutoSize(true);
+    caption.setFontSize(3000);
+    caption.setCaption(QStringLiteral("MWM"));
+    caption.move(-300 * 15, -1000 * 15);
+    QWidget *shown = caption.widget();
+    ASSERT_GT(shown->width() * qint64(shown->height()), 20'000'000) << "the label is not huge";
+    form.show();
+    QCoreApplication::processEvents();
+
+    const qint64 before = peakMemoryKiB();
+    form.widget()->repaint();
+    EXPECT_LT(peakMemoryKiB() - before, 64 * 1024);
+
+    const QPoint at = box.widget()->mapTo(box.widget()->window(), QPoint());
+    const QImage onScreen = box.widget()->screen()->grabWindow(box.widget()->window()->winId(), at.x(), at.y(), 200, 60).toImage();
+    QLabel plain;
+    plain.setTextFormat(Qt::PlainText);
+    plain.setIndent(0);
+    plain.setAlignment(static_cast<QLabel *>(shown)->alignment());
+    plain.setFont(shown->font());
+    plain.setPalette(shown->palette());
+    plain.setText(static_cast<QLabel *>(shown)->text());
+    plain.resize(shown->size());
+    QImage byQLabel(200, 60, QImage::Format_RGB32);
+    byQLabel.fill(QColor(40, 90, 160));
+    plain.render(&byQLabel, QPoint(), QRegion(QRect(300, 1000, 200, 60)), {});
+    EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), byQLabel);
 }
 
 // A rectangle's outline looks as the pen strokes it, whatever its size and border width (the marks' frames
