@@ -2,6 +2,7 @@
 
 #include "platform/system/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace launcher {
@@ -49,6 +50,11 @@ std::optional<double> scaledLength(double readLength, double pictureNow, double 
 std::optional<double> scaledFontSize(double readSize, double pictureNow, double pictureFirst)
 {
     return scaled(readSize, pictureNow, pictureFirst, [](double size) { return std::floor(size); });
+}
+
+double shownButtonSide(double twips, double mostTwips)
+{
+    return std::min(twips, mostTwips);
 }
 
 TreeSplit dropSplitter(double panelWidth, double treeLeft, double imageLeft, double x, double startX)

@@ -31,6 +31,15 @@ std::optional<double> scaledLength(double readLength, double pictureNow, double 
 // The same for a font size: its whole part, never below one point.
 std::optional<double> scaledFontSize(double readSize, double pictureNow, double pictureFirst);
 
+// A hot-spot button is never larger than the window can show, the desktop: Qt's style draws a button through
+// a buffer of its whole size, and a button of 450,000 twips took gigabytes. Each side at most mostTwips.
+double shownButtonSide(double twips, double mostTwips);
+
+// Label font sizes above this are skipped and the label keeps the size it had: 300 points is a label 400
+// pixels high at 96 dpi, more than any launcher label needs, while a 5000-point label cost start-up almost a
+// gigabyte and seconds.
+inline constexpr double kMostLabelFontPoints = 300;
+
 // The splitter dropped: the tree is at least 300 wide and leaves the picture at least 1010, or it hides.
 struct TreeSplit {
     bool treeVisible = true;

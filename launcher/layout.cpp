@@ -4,6 +4,7 @@
 #include "launcher/main.h"
 
 #include "launcher/hotspots.h"
+#include "platform/forms/twips.h"
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
 
@@ -66,19 +67,20 @@ void main::updateHotSpotScale()
 void main::scaleHotSpots()
 {
     if (isOn(Settings.ShowButtons) && isOn(Settings.ScaleButtons)) {
+        const QSizeF desktop = forms::desktopTwips();
         for (int i = 0; i <= ButtonMax; ++i) {
             HotSpotButton &row = HotSpotButtons[i];
             forms::CommandButton &button = hotSpotButtonControl(i);
             if (const auto read = readNumber(row.Width)) {
                 if (const auto width = scaledLength(*read, Image1.width(), FirstImageWidth)) {
-                    row.ScaledWidth = *width;
-                    step([&] { button.setWidth(float(*width)); });
+                    row.ScaledWidth = shownButtonSide(*width, desktop.width());
+                    step([&] { button.setWidth(float(row.ScaledWidth)); });
                 }
             }
             if (const auto read = readNumber(row.Height)) {
                 if (const auto height = scaledLength(*read, Image1.height(), FirstImageHeight)) {
-                    row.ScaledHeight = *height;
-                    step([&] { button.setHeight(float(*height)); });
+                    row.ScaledHeight = shownButtonSide(*height, desktop.height());
+                    step([&] { button.setHeight(float(row.ScaledHeight)); });
                 }
             }
         }
@@ -87,7 +89,8 @@ void main::scaleHotSpots()
         for (int i = 0; i <= LabelMax; ++i) {
             HotSpotLabel &row = HotSpotLabels[i];
             if (const auto read = readNumber(row.FontSize)) {
-                if (const auto size = scaledFontSize(*read, Image1.width(), FirstImageWidth)) {
+                const auto size = scaledFontSize(*read, Image1.width(), FirstImageWidth);
+                if (size && *size <= kMostLabelFontPoints) {
                     row.ScaledFontSize = *size;
                     step([&] { hotSpotLabelControl(i).setFontSize(float(*size)); });
                 }

@@ -1,7 +1,9 @@
 // Start-up of the launcher: the window built from the user file.
 #include "launcher/main.h"
 
+#include "launcher/hotspots.h"
 #include "platform/forms/picture/pictureio.h"
+#include "platform/forms/twips.h"
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
 #include "platform/system/programfolder.h"
@@ -101,15 +103,16 @@ void main::Form_Load()
     // setting that is skipped leaves the design value.
     if (ButtonMax >= 0)
         hotSpotButtonControl(ButtonMax);
+    const QSizeF desktop = forms::desktopTwips();
     for (int i = 0; i <= ButtonMax; ++i) {
         forms::CommandButton &button = *Command1[i];
         const HotSpotButton &row = HotSpotButtons[i];
         step([&] { button.setCaption(row.Caption); });
         step([&] { button.setToolTip(row.ToolTip); });
         if (const std::optional<float> width = wholeSize(row.Width))
-            step([&] { button.setWidth(*width); });
+            step([&] { button.setWidth(float(shownButtonSide(*width, desktop.width()))); });
         if (const std::optional<float> height = wholeSize(row.Height))
-            step([&] { button.setHeight(*height); });
+            step([&] { button.setHeight(float(shownButtonSide(*height, desktop.height()))); });
         step([&] { applyColour(row.BackColour, [&](forms::OleColor c) { button.setBackColor(c); }); });
     }
 
@@ -122,7 +125,7 @@ void main::Form_Load()
         step([&] { label.setCaption(row.Caption); });
         step([&] { label.setToolTip(row.ToolTip); });
         step([&] { applyFontName(label, row.FontName); });
-        if (const std::optional<float> size = wholeSize(row.FontSize))
+        if (const std::optional<float> size = wholeSize(row.FontSize); size && *size <= kMostLabelFontPoints)
             step([&] { label.setFontSize(*size); });
         step([&] { applyColour(row.ForeColour, [&](forms::OleColor c) { label.setForeColor(c); }); });
         step([&] { label.setFontBold(true); });

@@ -196,9 +196,38 @@ void Label::setUseMnemonic(bool use)
         updateText();
 }
 
+namespace {
+
+// The text a label hands to Qt: each line cut where no screen could show more of it, and no more lines than a
+// screen could show. Qt lays the whole text out at every fit and paint, so a caption of a megabyte would cost
+// seconds and hundreds of megabytes for characters far outside the window. Four characters a pixel across
+// and one line a pixel down is more than the smallest font shows.
+QString shownText(const QString &text)
+{
+    const QSizeF desktop = desktopTwips();
+    const qsizetype mostPerLine = qsizetype(desktop.width() / twipsPerPixel()) * 4;
+    const qsizetype mostLines = qsizetype(desktop.height() / twipsPerPixel());
+    if (text.size() <= mostPerLine)
+        return text;
+    QString shown;
+    qsizetype lines = 0;
+    for (qsizetype start = 0; start <= text.size() && lines < mostLines; ++lines) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        if (lines > 0)
+            shown += QLatin1Char('\n');
+        shown += QStringView(text).mid(start, std::min(end - start, mostPerLine));
+        start = end + 1;
+    }
+    return shown;
+}
+
+} // namespace
+
 void Label::updateText()
 {
-    label()->setText(displayText());
+    label()->setText(shownText(displayText()));
     if (m_autoSize)
         fitToText();
 }
@@ -207,7 +236,7 @@ void Label::fitToText()
 {
     // The size comes from the layer's text metrics, line by line, so that it is the same wherever the
     // metrics are (a test's fixed metrics included); the border adds its width on each side.
-    const QString text = displayText();
+    const QString text = shownText(displayText());
     const QFont font = label()->font();
     if (m_lastFit.generation != textMetricsGeneration() || m_lastFit.text != text || m_lastFit.font != font) {
         int width = 0;

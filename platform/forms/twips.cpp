@@ -31,6 +31,15 @@ float twipsPerPixel()
     return g_screen;
 }
 
+QSizeF desktopTwips()
+{
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+                                ? QGuiApplication::primaryScreen()
+                                : nullptr;
+    const QSize pixels = screen ? screen->virtualGeometry().size() : QSize(1920, 1080);
+    return QSizeF(toTwips(pixels.width()), toTwips(pixels.height()));
+}
+
 void setTwipsPerPixel(float twips)
 {
     g_override = twips;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QSizeF>
+
 // Twips, the unit in which the programs place everything: 1440 to the inch, so 15 to a pixel at
 // 96 dpi. Geometry is kept in twips as single-precision values, as the old runtime kept it; pixels
 // are derived only when a widget is placed.
@@ -15,5 +17,9 @@ void setTwipsPerPixel(float twips);
 int toPixels(float twips);
 float toTwips(int pixels);
 float toTwips(double pixels);
+
+// The whole desktop (every screen together) in twips: no window shows more than this. 1920 x 1080 pixels'
+// worth without a screen.
+QSizeF desktopTwips();
 
 } // namespace forms

@@ -3,9 +3,11 @@
 #include "launcher/main.h"
 
 #include "platform/forms/scripteddialogs.h"
+#include "platform/forms/twips.h"
 #include "platform/system/programfolder.h"
 #include "tools/makesample/userfilertf.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -16,10 +18,19 @@
 #include <functional>
 #include <memory>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The process's largest resident size so far.
+qint64 peakMemoryKiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 QString userFile(const QString &picture, const QString &treeColour, const QStringList &treeRows)
 {
@@ -236,6 +247,66 @@ TEST_F(LauncherStartTest, InterfacePicture)
     }
     start(userFile(QStringLiteral("show"), QStringLiteral("255255255"), kTreeRows));
     EXPECT_EQ(w->File1.files(), (QStringList{"A.bmp", "b.JPG", "c.jpg"}));
+}
+
+// Sizes and captions no window can show are skipped or cut to what it can: a 5000-point label made the start
+// take a gigabyte and seconds, a button of 450,000 twips 3.5 GB (99,999,999 asked Qt for 170 TB), and a 1 MB
+// caption gigabytes. The window is built, laid out with the sizes scaled and painted within a bounded peak.
+TEST_F(LauncherStartTest, SizesTheWindowCannotShowAreSkippedOrBounded)
+{
+    const QSizeF desktop = forms::desktopTwips();
+    const launcher::main designed;
+    const float templateFont = designed.Label1[0]->fontSize();
+    const struct
+    {
+        const char *name;
+        QString button; // width and height
+        QString labelCaption;
+        QString labelFont;
+        QSizeF buttonSize;
+        float labelPoints;
+    } cases[] = {
+        {"ordinary", "1000,375", "说明", "12", QSizeF(1000, 375), 12},
+        {"largest label font", "1000,375", "说明", "300", QSizeF(1000, 375), 300},
+        {"label font above the bound", "1000,375", "说明", "301", QSizeF(1000, 375), templateFont},
+        {"5000-point label", "1000,375", "说明", "5000", QSizeF(1000, 375), templateFont},
+        {"button of 450,000 twips", "450000,450000", "说明", "12", desktop, 12},
+        {"button of 99,999,999 twips", "99999999,99999999", "说明", "12", desktop, 12},
+        {"caption of 1 MB", "1000,375", QString(1 << 20, QLatin1Char('W')), "12", QSizeF(1000, 375), 12},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines{
+            QStringLiteral("标题:,工程资料,"),
+            QStringLiteral("横幅:,欢迎,字体:,黑体,文字颜色:,0,菜单颜色:,192192192,"),
+            QStringLiteral("界面图片:,,"),
+            QStringLiteral("图片链接:,,"),
+            QStringLiteral("显示菜单:,true,"),
+            QStringLiteral("标记,菜单项,链接,有效,"),
+            QStringLiteral("是否显示按钮,true,缩放:,true,"),
+            QStringLiteral("标题,链接,提示,左,上,宽,高,颜色,"),
+            QStringLiteral("图库,second.pmt,打开,0.1,0.2,%1,255,").arg(c.button),
+            QStringLiteral("是否显示标签,true,缩放:,true,"),
+            QStringLiteral("标题,链接,提示,左,上,字体,字号,颜色,"),
+            QStringLiteral("\"%1\",说明.txt,打开说明,0.3,0.8,宋体,%2,255,").arg(c.labelCaption, c.labelFont),
+            QStringLiteral("是否显示目录树,false,颜色:,255255255,"),
+        };
+        const qint64 before = peakMemoryKiB();
+        start(lines.join(QLatin1Char('\n')));
+        ASSERT_TRUE(exitCodes.isEmpty());
+        for (const bool scaled : {false, true}) {
+            SCOPED_TRACE(scaled ? "laid out" : "created");
+            EXPECT_EQ(QSizeF(w->Command1[0]->width(), w->Command1[0]->height()), c.buttonSize);
+            EXPECT_EQ(w->Label1[0]->fontSize(), c.labelPoints);
+            EXPECT_EQ(w->Label1[0]->caption(), c.labelCaption);
+            // Laid out again at the size of the first layout, the sizes are scaled by 1 from those read.
+            w->Form_Resize();
+        }
+        w->show();
+        QCoreApplication::processEvents();
+        w->widget()->repaint();
+        EXPECT_LT(peakMemoryKiB() - before, 200 * 1024);
+    }
 }
 
 TEST_F(LauncherStartTest, UnreadableUserFileEndsTheProgram)
