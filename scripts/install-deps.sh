@@ -17,6 +17,8 @@ packages=(
   fontconfig fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-wqy-microhei
   # Qt's own dialogs in the user's language; linked documents and help opened with the desktop's programs
   qt6-translations-l10n xdg-utils
+  # an empty window title written to the X server as it is
+  libxcb1-dev
   # real-window test and screenshots; openbox is the window manager of the real-window tests
   xvfb xauth x11-utils imagemagick xdotool openbox
   # independent Jet readers and RTF converter, used by tests and benchmarks

@@ -1,6 +1,7 @@
 #include "platform/forms/form.h"
 
 #include "platform/forms/twips.h"
+#include "platform/forms/windowtitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -181,6 +182,7 @@ void Form::setCaption(const QString &caption)
 {
     m_caption = caption;
     widget()->setWindowTitle(caption);
+    keepTitleAsSet(widget());
 }
 
 void Form::setSizeChecked(float width, float height)
