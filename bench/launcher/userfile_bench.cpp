@@ -3,6 +3,9 @@
 // lines, one long caption, many short items. Prints the first, median and slowest of the runs.
 //
 //   userfile_bench [megabytes] [runs]
+//   userfile_bench write SHAPE FILE    writes a user file that asks too much of the window, for window.sh:
+//                                      caption (a 1 MB label caption), font (a 5000-point label), button
+//                                      (hot-spot buttons of 99,999,999 and 450,000 twips), blanks (1 MB)
 #include "launcher/userfile.h"
 #include "tools/makesample/userfilertf.h"
 
@@ -42,11 +45,43 @@ std::vector<Shape> shapes(qsizetype bytes)
     return out;
 }
 
+// A user file with one button row and one label row, both shown.
+QString hostileUserFile(const QString &buttons, const QString &labels)
+{
+    return QStringLiteral("Title:,Launcher,\nBanner:,B,Font:,Arial,Colour:,0,Bar:,192192192,\nPicture:,none,\n"
+                          "Link:,x,\nMenu bar:,true,\nM,T,L,V,\n+,File,,1,\n是否显示按钮,true,Scale:,true,\n"
+                          "a,b,c,d,e,f,g,h,\n")
+           + buttons + QStringLiteral("是否显示标签,true,Scale:,true,\na,b,c,d,e,f,g,h,\n") + labels
+           + QStringLiteral("是否显示目录树,true,Colour:,255255255,\nM,T,L,O,\n+,Node,x,1,\n");
+}
+
+int write(const QString &shape, const QString &path)
+{
+    QByteArray rtf;
+    if (shape == QLatin1String("caption"))
+        rtf = samplegen::userFileRtf(hostileUserFile(
+            QString(), QStringLiteral("\"") + QString(1 << 20, QLatin1Char('W')) + QStringLiteral("\",x,tip,0.1,0.1,Arial,12,255,\n")));
+    else if (shape == QLatin1String("font"))
+        rtf = samplegen::userFileRtf(hostileUserFile(QString(), QStringLiteral("Label,x,tip,0.1,0.1,Arial,5000,255,\n")));
+    else if (shape == QLatin1String("button"))
+        rtf = samplegen::userFileRtf(hostileUserFile(QStringLiteral("Huge,x,tip,0.1,0.1,99999999,99999999,255,\n"
+                                                                    "Big,x,tip,0.2,0.2,450000,450000,255,\n"),
+                                                     QString()));
+    else if (shape == QLatin1String("blanks"))
+        rtf = "{\\rtf1\\ansi " + QByteArray(1 << 20, ' ') + "}";
+    else
+        return 2;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(rtf) == rtf.size() ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "write")
+        return write(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const double megabytes = argc > 1 ? std::max(0.01, atof(argv[1])) : 1.0;
     const int runs = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
     QTemporaryDir dir;
