@@ -5,6 +5,8 @@
 #include <QWidget>
 
 #if TESSAN_HAS_XCB
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 #endif
 
