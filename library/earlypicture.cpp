@@ -50,12 +50,11 @@ QByteArray readFirstPicture(const std::shared_ptr<jet::DatabaseFile> &file)
 
 } // namespace
 
-EarlyPicture::EarlyPicture(const QString &folder, QSize likelyFit)
-    : m_likelyFit(likelyFit)
+EarlyPicture::EarlyPicture(const QString &folder)
 {
     const HandOffRead handOff = peekHandOffFile(folder);
     if (handOff.status != HandOffRead::Read) {
-        m_done = true;
+        m_read = m_done = true;
         return;
     }
     // Opened here, before the application object sets the program's locale, so that no failure of the
@@ -64,7 +63,7 @@ EarlyPicture::EarlyPicture(const QString &folder, QSize likelyFit)
     try {
         m_file = jet::DatabaseFile::openAhead(path);
     } catch (...) {
-        m_done = true;
+        m_read = m_done = true;
         return;
     }
     {
@@ -87,7 +86,29 @@ EarlyPicture::~EarlyPicture()
             g_current = nullptr;
         }
     }
+    abandon();
     wait();
+}
+
+void EarlyPicture::decodeFor(QSize likelyFit)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_fitGiven)
+            return;
+        m_likelyFit = likelyFit;
+        m_fitGiven = true;
+    }
+    m_finished.notify_all();
+}
+
+void EarlyPicture::abandon()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_abandoned = true;
+    }
+    m_finished.notify_all();
 }
 
 void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver)
@@ -99,22 +120,31 @@ void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOve
         bytes.clear();
     }
     handOver.set_value(m_file);
+    QSize fit;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (bytes.isEmpty())
+            m_file.reset();
+        m_bytes = bytes;
+        m_read = true;
+        m_finished.notify_all();
+        // The view to decode for is known once the application object knows the screen.
+        m_finished.wait(lock, [this] { return m_fitGiven || m_abandoned; });
+        fit = m_abandoned ? QSize() : m_likelyFit;
+    }
 
     // A metafile is converted in a child process. None is started here while the application object may be
     // being made (the child would inherit whatever that holds locked); the window converts it as usual.
     const pictureio::Format format = pictureio::detectFormat(bytes);
     std::optional<pictureio::Result> result;
-    if (!bytes.isEmpty() && format != pictureio::Format::Wmf && format != pictureio::Format::Emf) {
+    if (fit.isValid() && !bytes.isEmpty() && format != pictureio::Format::Wmf && format != pictureio::Format::Emf) {
         try {
-            result = pictureio::decode(bytes, m_likelyFit);
+            result = pictureio::decode(bytes, fit);
         } catch (...) {
             result.reset();
         }
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
-    if (bytes.isEmpty())
-        m_file.reset();
-    m_bytes = std::move(bytes);
     m_result = std::move(result);
     m_done = true;
     m_finished.notify_all();
@@ -135,8 +165,8 @@ bool EarlyPicture::firstPicture(const jet::DataControl &data, const QString &fie
     const std::lock_guard<std::mutex> lock(g_currentMutex);
     if (!g_current)
         return false;
-    g_current->wait();
-    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    std::unique_lock<std::mutex> own(g_current->m_mutex);
+    g_current->m_finished.wait(own, [] { return g_current->m_read; });
     if (!g_current->m_file || data.databaseFile() != g_current->m_file.get()
         || data.recordSource() != QString::fromLatin1(PictureTableName) || data.absolutePosition() != 0
         || field != fields::kPictureField)
@@ -150,13 +180,23 @@ std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSi
     const std::lock_guard<std::mutex> lock(g_currentMutex);
     if (!g_current)
         return std::nullopt;
+    {
+        // Without a view to decode for, no decode comes.
+        const std::lock_guard<std::mutex> own(g_current->m_mutex);
+        if (!g_current->m_fitGiven)
+            return std::nullopt;
+    }
     g_current->wait();
     const std::lock_guard<std::mutex> own(g_current->m_mutex);
     std::optional<pictureio::Result> &result = g_current->m_result;
     const QByteArray &read = g_current->m_bytes;
     // The bytes handed out by firstPicture() come back as they went: the same data needs no comparing.
     const bool same = bytes.constData() == read.constData() ? bytes.size() == read.size() : bytes == read;
-    if (!result || !same || !pictureio::decodesAlike(*result, g_current->m_likelyFit, fitWithin))
+    // A decode for a larger view serves a smaller one: it holds at least the detail that one shows.
+    const bool enough = result && (result->format != pictureio::Format::Jpeg
+                                   || pictureio::reductionFor(result->pixelSize, g_current->m_likelyFit)
+                                       <= pictureio::reductionFor(result->pixelSize, fitWithin));
+    if (!result || !same || !enough)
         return std::nullopt;
     std::optional<pictureio::Result> taken = std::move(result);
     result.reset();
@@ -172,6 +212,7 @@ void EarlyPicture::release()
 
 void EarlyPicture::releaseLocked()
 {
+    abandon();
     wait();
     // A library the window did not open after all is opened by its name whenever it is opened later.
     jet::DatabaseFile::expectNone();

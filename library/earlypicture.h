@@ -28,13 +28,16 @@ namespace library {
 class EarlyPicture
 {
 public:
-    // Opens the library named by the hand-off file in folder and starts reading and decoding its first
-    // picture on a thread of its own, for a view of likelyFit, the view the window most likely shows it in
-    // first; does nothing without a hand-off file or when the library does not open (the window then finds
-    // out for itself). Needs no application object; the picture readers must be loaded already.
-    EarlyPicture(const QString &folder, QSize likelyFit);
+    // Opens the library named by the hand-off file in folder and starts reading its first picture on a thread
+    // of its own; does nothing without a hand-off file or when the library does not open (the window then
+    // finds out for itself). Needs no application object; the picture readers must be loaded already.
+    explicit EarlyPicture(const QString &folder);
     // Waits for the thread.
     ~EarlyPicture();
+    // Lets the thread decode the picture it read for a view of likelyFit: the largest view the window is
+    // likely to show it in at start-up (the maximized window's), so that one decode serves the window from
+    // its first layout to its maximized one. Given once, when the screen is known.
+    void decodeFor(QSize likelyFit);
     EarlyPicture(const EarlyPicture &) = delete;
     EarlyPicture &operator=(const EarlyPicture &) = delete;
 
@@ -42,7 +45,7 @@ public:
     // thread read; false otherwise, and the caller reads the field itself.
     static bool firstPicture(const jet::DataControl &data, const QString &field, QByteArray *bytes);
     // The early decode of bytes for a view of fitWithin, once; nothing when no early picture was started, or
-    // when it was made of other bytes or decodes otherwise for that view.
+    // when it was made of other bytes or holds less detail than that view shows.
     static std::optional<pictureio::Result> take(const QByteArray &bytes, QSize fitWithin);
     // Lets go of what the thread made, and of the file when the window did not take it.
     static void release();
@@ -50,12 +53,16 @@ public:
 private:
     void run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver);
     void wait();
+    void abandon();
     // release() with g_current locked.
     void releaseLocked();
 
-    const QSize m_likelyFit;
+    QSize m_likelyFit;
     std::mutex m_mutex;
-    std::condition_variable m_finished;
+    std::condition_variable m_finished; // the picture is read, the view to decode for given, or all done
+    bool m_read = false;
+    bool m_fitGiven = false;
+    bool m_abandoned = false; // no decode wanted any more
     bool m_done = false;
     // Held, so that no other file can take its place in memory while it is compared with.
     std::shared_ptr<jet::DatabaseFile> m_file;

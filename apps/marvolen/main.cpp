@@ -33,11 +33,13 @@ int main(int argc, char *argv[])
     // The picture loader checks sizes from the header against its own caps; Qt's limit would refuse large
     // pictures the machine can hold.
     QImageReader::setAllocationLimit(0);
-    // The handed-over library's first picture is read and decoded while the application and the window are
-    // made; the picture readers are loaded on this thread first.
+    // The handed-over library's first picture is read while the application object is made, and decoded
+    // while the window is, for the view of the maximized window; the picture readers are loaded on this
+    // thread first.
     pictureio::loadReaders();
-    library::EarlyPicture earlyPicture(sys::programFolder(), statement::likelyStartFittedPixelSize());
+    library::EarlyPicture earlyPicture(sys::programFolder());
     QApplication app(argc, argv);
+    earlyPicture.decodeFor(statement::likelyStartFittedPixelSize());
     QApplication::setApplicationName(QStringLiteral("marvolen"));
     // Qt's own dialogs (file, font, colour) in the user's language.
     forms::installQtTranslations();

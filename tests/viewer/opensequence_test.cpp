@@ -272,8 +272,10 @@ TEST(EarlyPicture, TheWindowOpensTheFileTheThreadOpenedAndTakesItsDecodeOnce)
     ASSERT_TRUE(writeLibrary(path, spec));
     ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
 
-    const QSize fit(100, 100);
-    library::EarlyPicture early(dir.path(), fit);
+    // Decoded for the larger view the window will have (at a quarter); until then it only reads.
+    const QSize fit(200, 200);
+    library::EarlyPicture early(dir.path());
+    early.decodeFor(fit);
     EXPECT_FALSE(library::EarlyPicture::take(QByteArray("other"), fit)) << "other bytes";
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("filetemp.txt")))) << "the window reads the hand-off file";
 
@@ -287,12 +289,14 @@ TEST(EarlyPicture, TheWindowOpensTheFileTheThreadOpenedAndTakesItsDecodeOnce)
     ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
     ASSERT_EQ(host.picture, first);
 
-    EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "a view it decodes otherwise for";
-    // A view of another size that decodes it alike (at an eighth) takes it.
+    EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "a view that shows more detail";
+    // A smaller view (which alone would decode at an eighth) takes the quarter: one decode serves the window
+    // from its first layout to its maximized one.
     const std::optional<pictureio::Result> taken = library::EarlyPicture::take(first, QSize(90, 60));
     ASSERT_TRUE(taken && taken->isOk());
-    const pictureio::Result decoded = pictureio::decode(first, QSize(90, 60));
+    const pictureio::Result decoded = pictureio::decode(first, fit);
     EXPECT_EQ(taken->pixelSize, decoded.pixelSize);
+    EXPECT_EQ(taken->image.size(), QSize(200, 100));
     EXPECT_EQ(taken->image, decoded.image);
     EXPECT_FALSE(library::EarlyPicture::take(first, fit)) << "once";
 
@@ -315,7 +319,8 @@ TEST(EarlyPicture, AMissingOrUnreadableLibraryLeavesTheWindowToReportIt)
             file.write(QByteArray(8192, 'x'));
         }
         ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
-        library::EarlyPicture early(dir.path(), QSize(100, 100));
+        library::EarlyPicture early(dir.path());
+        early.decodeFor(QSize(100, 100));
         jet::DataControl data;
         RecordingHost host;
         EXPECT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Unreadable) << junk;
@@ -332,7 +337,7 @@ TEST(EarlyPicture, AFileTheWindowDidNotTakeIsLetGo)
     spec.pictures = {QByteArray("first library")};
     ASSERT_TRUE(writeLibrary(path, spec));
     ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
-    library::EarlyPicture early(dir.path(), QSize(100, 100));
+    library::EarlyPicture early(dir.path());
     library::EarlyPicture::release();
 
     ASSERT_TRUE(QFile::remove(path));
@@ -356,7 +361,8 @@ TEST(EarlyPicture, AMetafileIsLeftToTheWindow)
     spec.pictures = {metafile};
     ASSERT_TRUE(writeLibrary(path, spec));
     ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
-    library::EarlyPicture early(dir.path(), QSize(100, 100));
+    library::EarlyPicture early(dir.path());
+    early.decodeFor(QSize(100, 100));
     jet::DataControl data;
     RecordingHost host;
     ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);

@@ -18,6 +18,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -255,11 +256,24 @@ void statement::Form_Load()
 
 QSize statement::likelyStartFittedPixelSize()
 {
-    // The view has its start-up size when the handed-over library shows its first picture; before the screen
-    // is known, the most common one is taken: 96 dpi, one device pixel to the pixel.
-    constexpr double kTwipsPerPixelAt96Dpi = 15;
-    return QSize(int(std::nearbyint(viewer::viewAreaWidth(kStartViewportWidth) / kTwipsPerPixelAt96Dpi)),
-                 int(std::nearbyint(viewer::viewAreaHeight(kStartViewportHeight) / kTwipsPerPixelAt96Dpi)));
+    // The window is shown maximized: under a window manager it then covers the screen's available area, and
+    // its view is what the layout gives that size. A decode for that view also serves the smaller view of the
+    // design size that the window lays out first, so the picture is decoded once.
+    float outerWidth = viewer::kStatementDesignWidth;
+    float outerHeight = viewer::kStatementDesignHeight;
+    qreal ratio = 1;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableGeometry().size();
+        outerWidth = std::max(outerWidth, forms::toTwips(available.width()));
+        outerHeight = std::max(outerHeight, forms::toTwips(available.height()));
+        ratio = screen->devicePixelRatio();
+    }
+    viewer::LayoutGeometry g;
+    g.viewport.width = kStartViewportWidth;
+    g.viewport.height = kStartViewportHeight;
+    viewer::layoutMainWindow(g, outerWidth, outerHeight);
+    return QSize(qCeil(forms::toPixels(viewer::viewAreaWidth(std::max(g.viewport.width, kStartViewportWidth))) * ratio),
+                 qCeil(forms::toPixels(viewer::viewAreaHeight(std::max(g.viewport.height, kStartViewportHeight))) * ratio));
 }
 
 bool statement::ReadHandOffFile()
