@@ -259,6 +259,37 @@ qint64 DataControl::readChunk(const QString &field, quint64 offset, char *buffer
     }
 }
 
+qint64 DataControl::fieldSizeAt(qint64 position, const QString &field)
+{
+    try {
+        if (!m_table || position < 0 || !m_table->fetch(position))
+            return fail(QStringLiteral("no record at %1").arg(position)), -1;
+        const int column = m_table->columnIndex(field);
+        if (column < 0 || !m_table->isLongValueColumn(column))
+            return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+        if (m_table->value(position, column).isNull())
+            return 0;
+        return qint64(m_table->longValueSize(position, column));
+    } catch (const Error &error) {
+        return fail(error.message()), -1;
+    }
+}
+
+qint64 DataControl::readChunkAt(qint64 position, const QString &field, quint64 offset, char *buffer,
+                                qint64 maxLength)
+{
+    try {
+        if (!m_table || position < 0 || !m_table->fetch(position))
+            return fail(QStringLiteral("no record at %1").arg(position)), -1;
+        const int column = m_table->columnIndex(field);
+        if (column < 0 || !m_table->isLongValueColumn(column))
+            return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+        return m_table->readLongValue(position, column, offset, buffer, maxLength);
+    } catch (const Error &error) {
+        return fail(error.message()), -1;
+    }
+}
+
 bool DataControl::edit()
 {
     if (!hasCurrentRecord())

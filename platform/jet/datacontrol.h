@@ -93,6 +93,11 @@ public:
     // Whether the value last given to a bound control was Null (or missing).
     bool isBoundValueNull(int id) const;
 
+    // The long value field of the record at position, read where it lies as fieldSize() and readChunk() read
+    // the current record's: the data control does not move and its bound controls are given nothing.
+    qint64 fieldSizeAt(qint64 position, const QString &field);
+    qint64 readChunkAt(qint64 position, const QString &field, quint64 offset, char *buffer, qint64 maxLength);
+
     QString errorString() const { return m_errorString; }
 
     // While held, moves do not give the bound controls their fields; when the last hold ends, they are given

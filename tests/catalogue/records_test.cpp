@@ -7,6 +7,7 @@
 #include "library/positiontext.h"
 #include "platform/forms/twips.h"
 #include "platform/system/tempfolder.h"
+#include "viewer/view/decodeworker.h"
 #include "viewer/view/picturemarks.h"
 
 #include <QFile>
@@ -158,6 +159,64 @@ TEST_F(RecordTest, ABigPictureShowsFittedFromAReducedDecodeAndInFullDetailWhenAs
     ASSERT_EQ(position(), QStringLiteral("1"));
     EXPECT_EQ(w->shownPicture().size(), reduced.size());
     EXPECT_TRUE(w->Picture2.picture().isNull());
+}
+
+// After a picture is shown, the pictures of the positions before and after it are decoded in the background;
+// a press uses such a decode only for the record it was made of and for the view it was made for.
+TEST_F(RecordTest, NeighboursDecodedAheadServeOnlyTheirOwnRecordAndViewSize)
+{
+    // Each picture a size of its own, so that the size shown tells which record's picture it is.
+    auto sizeOf = [](int position) { return QSize(2400 + 16 * position, 1600); };
+    QList<PictureRow> rows = pictures(5);
+    for (int i = 0; i < 5; ++i)
+        rows[i].picture = halvesJpeg(sizeOf(i + 1));
+    openWindow(QStringLiteral("ahead.pmt"), rows, flatNodes(5));
+    // The window idle (the neighbours are read), then their decodes finished and handed over.
+    auto settle = [&] {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->decodeWorker().isIdle(); }, 20000));
+        QCoreApplication::processEvents();
+    };
+    auto expectShown = [&](int at) {
+        EXPECT_EQ(position(), QString::number(at));
+        EXPECT_EQ(w->shownPictureSize(), sizeOf(at));
+        EXPECT_EQ(w->Text12.text(), library::pictureSizeRegisterText(rows[at - 1].picture.size()));
+    };
+
+    w->Command2_Click(); // the first press indexes the positions
+    expectShown(2);
+    settle();
+    EXPECT_EQ(w->aheadPicturesHeld(), 2);
+    const QImage third = w->aheadPicture(2); // table rows count from 0
+    ASSERT_FALSE(third.isNull());
+    EXPECT_LT(third.width(), sizeOf(3).width()) << "decoded at the fitted size";
+    EXPECT_FALSE(w->aheadPicture(0).isNull());
+
+    w->Command2_Click();
+    expectShown(3);
+    EXPECT_EQ(w->shownPicture().cacheKey(), third.cacheKey()) << "the decode read ahead";
+    settle();
+    EXPECT_EQ(w->aheadPicturesHeld(), 2);
+    const QImage fourth = w->aheadPicture(3);
+    ASSERT_FALSE(fourth.isNull());
+
+    // A node's record is not a neighbour: its own picture.
+    w->TreeView1_MouseDown(1, 0, 0, 0);
+    w->TreeView1_NodeClick(*w->TreeView1.node(QStringLiteral("p5")));
+    expectShown(5);
+    EXPECT_NE(w->shownPicture().cacheKey(), fourth.cacheKey());
+    settle();
+    EXPECT_EQ(w->aheadPicturesHeld(), 1) << "the last picture has no next";
+    EXPECT_EQ(w->aheadPicture(3).cacheKey(), fourth.cacheKey()) << "kept for the same record and view";
+
+    // A larger view: the decode read ahead for the smaller one is not used.
+    w->Picture1.setWidth(w->Picture1.width() * 3);
+    w->Picture1.setHeight(w->Picture1.height() * 3);
+    w->FitPictureLayout();
+    w->Command1_Click();
+    expectShown(4);
+    EXPECT_NE(w->shownPicture().cacheKey(), fourth.cacheKey());
+    EXPECT_GT(w->shownPicture().width(), fourth.width()) << "decoded for the larger view";
 }
 
 TEST_F(RecordTest, ARecordShownFromMemoryShowsWhatItsWorkingFilesShowed)

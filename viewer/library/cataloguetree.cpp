@@ -74,6 +74,7 @@ void statement::BuildCatalogueTree()
     QList<library::CatalogueRecord> records;
     PositionIndex.clear();
     PictureNodeIndex.clear();
+    dropAheadPictures();
     {
         // The bound controls show the record the pass ends on, given to them once when it is over.
         jet::DataControl::BoundPause pause(Data1);

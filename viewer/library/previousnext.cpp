@@ -128,3 +128,8 @@ void statement::Command2_Click()
 {
     movePicture(*this, Direction::Next);
 }
+
+std::optional<qint64> statement::positionRow(qint64 position)
+{
+    return findPosition(*this, position);
+}

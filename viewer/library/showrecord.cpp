@@ -104,9 +104,12 @@ void statement::showRecordContents()
     if (!jet::ReadBlob(Data1, kPictureField, &picture))
         picture.clear();
     PictureTempPath.clear();
-    step([&] { ShowPictureBytes(picture); });
+    // The neighbour read ahead when it is this record's picture, decoded for this view.
+    std::optional<pictureio::Result> ahead = takeAheadPicture(Data1.absolutePosition(), picture, fittedPixelSize());
+    step([&] { ShowPictureBytes(picture, std::move(ahead)); });
 
     step([&] {
         Combo1.setText(library::positionText(Data1.fieldValue(kPositionField).toInteger(), Data1.recordCount()));
     });
+    scheduleAheadPictures();
 }

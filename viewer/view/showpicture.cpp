@@ -36,7 +36,7 @@ void statement::ShowPictureFile(const QString &path)
     ShowPictureBytes(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
 }
 
-void statement::ShowPictureBytes(const QByteArray &bytes)
+void statement::ShowPictureBytes(const QByteArray &bytes, std::optional<pictureio::Result> decoded)
 {
     setBusyLight(true);
     // One decode serves the picture, the measuring boxes and the thumbnail, where the picture used to be
@@ -44,8 +44,10 @@ void statement::ShowPictureBytes(const QByteArray &bytes)
     // still comes from its header, and the full detail is decoded when something asks for it.
     // The library handed over at start-up has its first picture decoded already, while the window was built.
     const QSize fit = fittedPixelSize();
-    std::optional<pictureio::Result> early = library::EarlyPicture::take(bytes, fit);
-    pictureio::Result loaded = early ? std::move(*early) : pictureio::decode(bytes, fit);
+    // A neighbour's picture may come decoded already, read ahead in the background.
+    if (!decoded)
+        decoded = library::EarlyPicture::take(bytes, fit);
+    pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
         setBusyLight(false);

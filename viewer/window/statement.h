@@ -30,8 +30,8 @@ class statement : public forms::Form
 public:
     statement();
     ~statement() override;
-    // The size in device pixels that a library handed over at start-up most likely has its first picture
-    // fitted to; known before the screen is.
+    // The size in device pixels of the largest view that a library handed over at start-up most likely shows
+    // its first picture in: the view of the maximized window. Needs the application object (the screen).
     static QSize likelyStartFittedPixelSize();
 
     // The fitted sizes and centred positions of the picture, thumbnail and red frame, in twips.
@@ -222,11 +222,28 @@ public:
     // or next), and the first node in table order that shows a picture, by the picture key's text.
     QHash<qint64, qint64> PositionIndex;
     QHash<QString, QString> PictureNodeIndex;
+    // The record (0-based, in table order) of the first picture with a position; none when no record has it.
+    std::optional<qint64> positionRow(qint64 position);
+
+    // --- The neighbours' pictures read ahead (viewer/library/aheadpictures.cpp) ---
+    // After a record is shown, once the window is idle: the pictures of the previous and next positions are
+    // read and decoded at the fitted size in the background, at most two held.
+    void scheduleAheadPictures();
+    void readAheadPictures();
+    // Lets go of them (another library, another table).
+    void dropAheadPictures();
+    // The decode read ahead of the picture of record row, when it was made of a picture of bytes' size for a
+    // view that decodes it as fit does; it is let go of either way.
+    std::optional<pictureio::Result> takeAheadPicture(qint64 row, const QByteArray &bytes, QSize fit);
+    // Neighbours' decodes held and finished, and the one of record row (null when none; for tests).
+    int aheadPicturesHeld() const;
+    QImage aheadPicture(qint64 row) const;
 
     // --- The picture view (viewer/view/) ---
     void ShowPictureFile(const QString &path);
-    // The same for a picture held in memory (a record's picture read from the library).
-    void ShowPictureBytes(const QByteArray &bytes);
+    // The same for a picture held in memory (a record's picture read from the library); decoded, when given,
+    // is its decode for the view as it stands.
+    void ShowPictureBytes(const QByteArray &bytes, std::optional<pictureio::Result> decoded = std::nullopt);
     // The fit of the shown picture into the view and of its thumbnail into the navigator. The window layout
     // runs it with the first-resize hook, the splitter bars with a redraw of the marks, both right after the
     // picture is centred.
@@ -399,7 +416,24 @@ private:
     void requestFullDetail();
     void fullDetailArrived(quint64 pictureNumber, pictureio::Result result);
     std::unique_ptr<viewer::DecodeWorker> m_decodeWorker;
+    struct AheadPicture
+    {
+        const void *file = nullptr; // the library file it was read from
+        qint64 row = -1;
+        qint64 byteCount = 0;
+        QSize fit;
+        quint64 number = 0;
+        int lane = 0; // of the worker
+        std::optional<pictureio::Result> result; // once decoded
+    };
+    std::array<std::optional<AheadPicture>, 2> m_ahead;
+    quint64 m_aheadNumber = 0;
+    bool m_aheadScheduled = false;
+
+public:
     // The worker's lanes, served in this order: the full detail someone waits for, then the neighbours.
     enum WorkerLane { DetailLane = 0, NextLane = 1, PreviousLane = 2 };
+
+private:
     int m_busyDepth = 0; // operations that lit BusyLight and have not put it out
 };

@@ -1,0 +1,161 @@
+// The neighbours' pictures read ahead: after a record is shown, the pictures of the records before and after
+// it in the order of positions are read and decoded at the fitted size in the background, so that a press of
+// previous or next finds its picture decoded. Nothing is shown from here: a press shows the record as it
+// always does, and only the decode comes from here, when it was made of that record's picture for a view that
+// decodes it alike.
+#include "viewer/window/statement.h"
+
+#include "library/fields.h"
+#include "library/opensequence.h"
+#include "platform/system/largebuffer.h"
+#include "viewer/view/decodeworker.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace library::fields;
+
+namespace {
+
+// The picture field of the record at row, read where it lies: the data control stays on the record shown and
+// its bound controls keep what they show. Empty when it cannot be read whole.
+QByteArray readPictureAt(jet::DataControl &data, qint64 row)
+{
+    const qint64 size = data.fieldSizeAt(row, kPictureField);
+    // A damaged length is not believed beyond the file that holds the field.
+    if (size <= 0 || size > QFileInfo(data.databaseName()).size())
+        return {};
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    sys::prepareLargeBuffer(bytes.data(), size_t(size));
+    if (data.readChunkAt(row, kPictureField, 0, bytes.data(), size) != size)
+        return {};
+    return bytes;
+}
+
+} // namespace
+
+void statement::scheduleAheadPictures()
+{
+    if (m_aheadScheduled)
+        return;
+    m_aheadScheduled = true;
+    // After the record shown has been painted and input that waits has been taken.
+    QTimer::singleShot(0, widget(), [this] {
+        m_aheadScheduled = false;
+        readAheadPictures();
+    });
+}
+
+void statement::dropAheadPictures()
+{
+    for (std::optional<AheadPicture> &ahead : m_ahead) {
+        if (ahead && m_decodeWorker)
+            m_decodeWorker->cancel(ahead->lane);
+        ahead.reset();
+    }
+}
+
+void statement::readAheadPictures()
+{
+    // Only while nothing else has the data control, on the picture table of the library open.
+    if (!isLibraryOpen() || isDataControlHeld() || !Data1.hasCurrentRecord()
+        || Data1.recordSource() != QString::fromLatin1(library::PictureTableName))
+        return;
+    const std::optional<qint64> position = registeredPosition();
+    // The records of the positions are known once the first press of previous or next has indexed them.
+    if (!position || PositionIndex.isEmpty())
+        return;
+    const qint64 standing = Data1.absolutePosition();
+    const QSize fit = fittedPixelSize();
+    const void *file = Data1.databaseFile();
+
+    // The records of the next and the previous position, in that order; none where no record has it.
+    std::array<qint64, 2> rows{-1, -1};
+    const qint64 neighbours[] = {*position + 1, *position - 1};
+    for (int i = 0; i < 2; ++i) {
+        if (const std::optional<qint64> row = positionRow(neighbours[i]); row && *row != standing)
+            rows[size_t(i)] = *row;
+    }
+    auto wanted = [&](qint64 row) { return row >= 0 && (row == rows[0] || row == rows[1]); };
+
+    // A neighbour held already for its record and this view stays, whichever side it is on now.
+    for (std::optional<AheadPicture> &ahead : m_ahead) {
+        if (ahead && (ahead->file != file || ahead->fit != fit || !wanted(ahead->row))) {
+            if (m_decodeWorker)
+                m_decodeWorker->cancel(ahead->lane);
+            ahead.reset();
+        }
+    }
+    auto held = [&](qint64 row) {
+        return std::any_of(m_ahead.cbegin(), m_ahead.cend(), [&](const auto &a) { return a && a->row == row; });
+    };
+
+    for (const qint64 row : rows) {
+        if (row < 0 || held(row))
+            continue;
+        const QByteArray bytes = readPictureAt(Data1, row);
+        // A metafile is converted in a child process, which is started from the window's thread only.
+        const pictureio::Format format = pictureio::detectFormat(bytes);
+        if (bytes.isEmpty() || format == pictureio::Format::Wmf || format == pictureio::Format::Emf
+            || format == pictureio::Format::Unknown)
+            continue;
+        // A free place, and a lane that the other neighbour held does not use.
+        const auto free = std::find_if(m_ahead.begin(), m_ahead.end(), [](const auto &a) { return !a; });
+        if (free == m_ahead.end())
+            break;
+        const auto &other = free == m_ahead.begin() ? m_ahead[1] : m_ahead[0];
+        AheadPicture ahead;
+        ahead.file = file;
+        ahead.row = row;
+        ahead.byteCount = bytes.size();
+        ahead.fit = fit;
+        ahead.number = ++m_aheadNumber;
+        ahead.lane = other && other->lane == NextLane ? PreviousLane : NextLane;
+        *free = ahead;
+        const quint64 number = ahead.number;
+        decodeWorker().start(ahead.lane, bytes, fit, [this, number](pictureio::Result result) {
+            for (std::optional<AheadPicture> &a : m_ahead) {
+                if (a && a->number == number)
+                    a->result = std::move(result);
+            }
+        });
+    }
+}
+
+std::optional<pictureio::Result> statement::takeAheadPicture(qint64 row, const QByteArray &bytes, QSize fit)
+{
+    std::optional<pictureio::Result> taken;
+    for (std::optional<AheadPicture> &held : m_ahead) {
+        if (!held || held->file != Data1.databaseFile() || held->row != row || held->byteCount != bytes.size())
+            continue;
+        // Decoded already, or decoding (waited for: it is on its way); one not started yet is dropped, and the
+        // picture is decoded here as it always was.
+        std::optional<pictureio::Result> result = std::move(held->result);
+        if (!result && m_decodeWorker)
+            result = m_decodeWorker->finishNow(held->lane);
+        const QSize decodedFor = held->fit;
+        held.reset();
+        if (result && result->isOk() && !result->image.isNull() && pictureio::decodesAlike(*result, decodedFor, fit))
+            taken = std::move(result);
+    }
+    return taken;
+}
+
+int statement::aheadPicturesHeld() const
+{
+    int held = 0;
+    for (const std::optional<AheadPicture> &ahead : m_ahead)
+        held += ahead && ahead->result ? 1 : 0;
+    return held;
+}
+
+QImage statement::aheadPicture(qint64 row) const
+{
+    for (const std::optional<AheadPicture> &ahead : m_ahead) {
+        if (ahead && ahead->row == row && ahead->result)
+            return ahead->result->image;
+    }
+    return QImage();
+}
