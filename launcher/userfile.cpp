@@ -198,7 +198,7 @@ UserFile ReadUserFileText(const QString &plainText)
 
 std::optional<QString> userFilePlainText(const QString &path)
 {
-    const std::optional<QByteArray> bytes = sys::readRegularFile(path, kMostUserFileBytes);
+    const std::optional<QByteArray> bytes = sys::readRegularFile(path, kMostUserFileBytes, sys::Links::Follow);
     if (!bytes || !richtext::looksLikeRtf(*bytes))
         return std::nullopt;
     richtext::PlainTextResult plain = richtext::rtfToPlainText(*bytes);

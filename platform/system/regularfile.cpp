@@ -39,12 +39,14 @@ mode_t newFileMode()
     return 0666 & ~mask;
 }
 
-std::optional<QByteArray> readRegular(const QString &path, qint64 maxBytes, bool ownOnly, bool *foreign)
+std::optional<QByteArray> readRegular(const QString &path, qint64 maxBytes, Links links, bool ownOnly, bool *foreign)
 {
     if (foreign)
         *foreign = false;
-    // O_NOFOLLOW refuses a link at the name; O_NONBLOCK keeps a FIFO from blocking the open.
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    // O_NOFOLLOW refuses a link at the name; O_NONBLOCK keeps a FIFO from blocking the open, O_NOCTTY keeps a
+    // terminal from becoming ours.
+    const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
+    const Descriptor fd(::open(QFile::encodeName(path).constData(), flags));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
@@ -74,14 +76,14 @@ std::optional<QByteArray> readRegular(const QString &path, qint64 maxBytes, bool
 
 } // namespace
 
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes)
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, Links links)
 {
-    return readRegular(path, maxBytes, false, nullptr);
+    return readRegular(path, maxBytes, links, false, nullptr);
 }
 
 std::optional<QByteArray> readOwnRegularFile(const QString &path, qint64 maxBytes, bool *foreign)
 {
-    return readRegular(path, maxBytes, true, foreign);
+    return readRegular(path, maxBytes, Links::Refuse, true, foreign);
 }
 
 bool replaceFile(const QString &path, const QByteArray &bytes)

@@ -9,9 +9,13 @@
 // opened once and used through that descriptor, and a write never goes through a link at the name.
 namespace sys {
 
+enum class Links { Refuse, Follow };
+
 // The contents of the regular file at path, read through one descriptor. Nothing when the name is a
-// symbolic link, a FIFO, a device or a folder, when it cannot be read, or when it holds more than maxBytes.
-std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes);
+// FIFO, a device or a folder (or a link to one), when it cannot be read, or when it holds more than maxBytes.
+// A symbolic link at the name is refused unless links is Follow: a file the user keeps elsewhere and links
+// to is read, while what the link leads to is still checked on the descriptor opened.
+std::optional<QByteArray> readRegularFile(const QString &path, qint64 maxBytes, Links links = Links::Refuse);
 // The same, for a file this user owns only: one that another user put at the name is not read, and
 // foreign (when given) tells so.
 std::optional<QByteArray> readOwnRegularFile(const QString &path, qint64 maxBytes, bool *foreign = nullptr);

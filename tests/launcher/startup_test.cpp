@@ -325,7 +325,12 @@ TEST_F(LauncherStartTest, UnreadableUserFileEndsTheProgram)
         {"folder", [](const QByteArray &path) { QDir().mkpath(QFile::decodeName(path)); }},
         {"FIFO", [](const QByteArray &path) { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }},
         {"link to /dev/zero", [](const QByteArray &path) { ASSERT_EQ(::symlink("/dev/zero", path.constData()), 0); }},
-        {"link to a user file", [&](const QByteArray &path) { ASSERT_EQ(::symlink(QFile::encodeName(good), path), 0); }},
+        {"link to a FIFO",
+         [&](const QByteArray &path) {
+             const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+             ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+             ASSERT_EQ(::symlink(fifo.constData(), path.constData()), 0);
+         }},
         {"larger than the limit",
          [&](const QByteArray &path) {
              writeFile(QStringLiteral("User_file.rtf"), samplegen::userFileRtf(userFile(QString(), QString(), {})));
@@ -354,6 +359,16 @@ TEST_F(LauncherStartTest, UnreadableUserFileEndsTheProgram)
     }
     // No plain-text copy is written beside the user file.
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("User_file.txt"))));
+
+    // A link to a user file kept elsewhere is read: what it leads to is a regular file.
+    exitCodes.clear();
+    QFile::remove(path);
+    QFile::remove(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::symlink(QFile::encodeName(good).constData(), QFile::encodeName(path).constData()), 0);
+    w = std::make_unique<launcher::main>();
+    w->load();
+    EXPECT_TRUE(exitCodes.isEmpty());
+    EXPECT_EQ(w->caption(), QStringLiteral("工程资料"));
 }
 
 } // namespace
