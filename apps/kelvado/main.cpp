@@ -2,6 +2,7 @@
 #include "launcher/main.h"
 #include "launcher/windowicon.h"
 #include "platform/forms/fonts.h"
+#include "platform/forms/translations.h"
 
 #include <QApplication>
 #include <QImageReader>
@@ -11,6 +12,8 @@ int main(int argc, char *argv[])
     forms::useShippedFontAliases();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kelvado"));
+    // The colour dialog of the menu's colour command speaks the user's language, as marvolen's dialogs do.
+    forms::installQtTranslations();
     QImageReader::setAllocationLimit(0);
     // Every window of the launcher, the about window and message boxes too, shows its icon.
     QApplication::setWindowIcon(launcher::windowIcon());
