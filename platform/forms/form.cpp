@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -19,9 +20,53 @@ namespace forms {
 namespace {
 
 Form *g_activeForm = nullptr;
-// Windows that code activated and whose own activation event from the window system has not come yet.
-QList<QPointer<QWidget>> g_codeActivations;
+
+// A window that code asked the window system to activate, whose activation event has not come yet.
+struct CodeActivation
+{
+    QPointer<QWidget> window;
+    qint64 askedMs = 0;
+};
+QList<CodeActivation> g_codeActivations;
 constexpr qsizetype kMaxCodeActivations = 16;
+// A request the window system has not answered by then was refused (another program had the focus, say): a
+// later activation of that window is the user's.
+constexpr qint64 kActivationAnswerMs = 2000;
+
+qint64 monotonicMs()
+{
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed();
+}
+
+// Asks the window system to raise and activate w; its activation event, when it comes, repeats nothing.
+void requestActivation(QWidget *w)
+{
+    g_codeActivations.append({w, monotonicMs()});
+    if (g_codeActivations.size() > kMaxCodeActivations)
+        g_codeActivations.removeFirst();
+    w->raise();
+    w->activateWindow();
+}
+
+// Whether the window system's activation of w answers a request that code made; that request and the ones
+// made before it are then settled.
+bool answersCodeActivation(const QWidget *w)
+{
+    const qint64 now = monotonicMs();
+    g_codeActivations.removeIf([&](const CodeActivation &asked) {
+        return !asked.window || now - asked.askedMs > kActivationAnswerMs;
+    });
+    for (qsizetype i = 0; i < g_codeActivations.size(); ++i) {
+        if (g_codeActivations.at(i).window == w) {
+            g_codeActivations.remove(0, i + 1);
+            return true;
+        }
+    }
+    return false;
+}
 // How long the first showing of a maximized window waits for the window system to show it.
 constexpr int kFirstExposureWaitMs = 3000;
 
@@ -73,6 +118,29 @@ void awaitFirstExposure(QWidget *w)
     loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
+// openbox draws the minimize and maximize buttons on every normal window and dialog and ignores the Motif
+// hints that ask for none; it leaves them off a toolbar window only. Qt's xcb window takes the window type
+// from this property each time the window's flags are applied.
+constexpr char kXcbWindowTypeProperty[] = "_q_xcb_wm_window_type";
+constexpr int kXcbToolbarType = 0x8;
+
+// Gives a window without minimize and maximize buttons the toolbar type (other window managers read the Motif
+// hints too, and keep the title bar, its close button and the taskbar entry of a toolbar).
+void typeWithoutMinMaxButtons(QWidget *w)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    w->createWinId();
+    QWindow *window = w->windowHandle();
+    if (!window || window->property(kXcbWindowTypeProperty).toInt() == kXcbToolbarType)
+        return;
+    window->setProperty(kXcbWindowTypeProperty, kXcbToolbarType);
+    // Applying the same flags again is skipped: a passing change makes the window read the type.
+    const Qt::WindowFlags flags = window->flags();
+    window->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
+    window->setFlags(flags);
+}
+
 } // namespace
 
 // The top-level widget of a Form; reports closing, resizing and activation to it.
@@ -103,6 +171,12 @@ protected:
         QWidget::resizeEvent(event);
         if (m_form)
             m_form->widgetResized(size());
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        if (m_form)
+            m_form->widgetMoved(pos());
     }
     void changeEvent(QEvent *event) override
     {
@@ -158,9 +232,6 @@ void Form::activateNow()
         return;
     Form *previous = g_activeForm;
     g_activeForm = this;
-    g_codeActivations.append(widget());
-    if (g_codeActivations.size() > kMaxCodeActivations)
-        g_codeActivations.removeFirst();
     if (previous && previous != this && previous->m_active) {
         previous->m_active = false;
         raise(previous->Deactivate);
@@ -250,6 +321,18 @@ void Form::widgetResized(const QSize &clientPixels)
         raise(Resize);
 }
 
+void Form::widgetMoved(const QPoint &framePixels)
+{
+    if (m_applying)
+        return;
+    // Our own writes come back as the pixels of the twips written: keep the twips as written. Any other place
+    // is where the window stands now: moved by the user, or maximized (Left and Top are then the maximized
+    // window's).
+    if (framePixels.x() == toPixels(left()) && framePixels.y() == toPixels(top()))
+        return;
+    setGeometryQuietly(toTwips(framePixels.x()), toTwips(framePixels.y()), width(), height());
+}
+
 void Form::widgetStateChanged(Qt::WindowStates states)
 {
     if (states & Qt::WindowMinimized)
@@ -266,18 +349,16 @@ void Form::activationChanged(bool active)
     // switching to another program raised nothing.
     if (!active || !m_loaded)
         return;
-    // The window system catching up with an activation that code made: it was raised then.
-    const qsizetype made = g_codeActivations.indexOf(widget());
-    if (made >= 0) {
-        g_codeActivations.remove(0, made + 1);
+    // The window system answering an activation that code asked for: it was raised then. Code that only
+    // moved the focus into another window (a page move giving the main window's box the focus) asked the
+    // window system for nothing, so the user's next activation of that window is not taken for an answer.
+    if (answersCodeActivation(widget()))
         return;
-    }
     if (g_activeForm == this && m_active)
         return;
-    // The user activated this window: what code activated before no longer stands.
+    // The user activated this window: what code asked for before no longer stands.
     g_codeActivations.clear();
     activateNow();
-    g_codeActivations.clear();
 }
 
 void Form::setWindowState(int state)
@@ -331,6 +412,7 @@ void Form::setFixedBorder(bool fixed)
 {
     QWidget *w = widget();
     m_fixedBorder = fixed;
+    m_minMaxButtons = !fixed;
     // A fixed border has a title, a system menu and a close button, and nothing that changes the size.
     Qt::WindowFlags flags = w->windowFlags() & ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinMaxButtonsHint);
     if (fixed)
@@ -347,6 +429,7 @@ void Form::setFixedBorder(bool fixed)
 void Form::setMinMaxButtons(bool shown)
 {
     QWidget *w = widget();
+    m_minMaxButtons = shown;
     w->setWindowFlag(Qt::CustomizeWindowHint, !shown);
     w->setWindowFlag(Qt::WindowTitleHint, true);
     w->setWindowFlag(Qt::WindowSystemMenuHint, true);
@@ -385,6 +468,8 @@ void Form::show(int mode)
         w->setWindowModality(Qt::ApplicationModal);
     const float widthBefore = width(), heightBefore = height();
     if (!w->isVisible()) {
+        if (!m_minMaxButtons)
+            typeWithoutMinMaxButtons(w);
         m_applying = true;
         applyState();
         m_applying = false;
@@ -404,11 +489,14 @@ void Form::show(int mode)
                                toTwips(client.height()) + frameHeight());
         raise(Resize);
     }
+    // Showing a minimized window restores it, as it did: left minimized, a modeless window that the program
+    // waits on (the find window) could not be reached again.
+    const bool minimized = w->windowState() & Qt::WindowMinimized;
+    if (minimized)
+        w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
     // Raised and activated unless the window system has it active already.
-    if (QApplication::activeWindow() != w) {
-        w->raise();
-        w->activateWindow();
-    }
+    if (minimized || QApplication::activeWindow() != w)
+        requestActivation(w);
     // Qt delivers activation in a later drain; the old runtime raised it as part of showing.
     activateNow();
     if (mode == Modal && w->isVisible()) {

@@ -17,6 +17,8 @@ class FormWidget;
 //         forms::CommandButton Command5{*this};
 //         ...
 //     };
+// Left and Top are where the window stands on screen: as code wrote them, or where the user or the window
+// manager put it (a maximized window's are the maximized window's).
 // Events: Load (once, before the first showing), Activate, Deactivate, Resize (when the size really
 // changes, by code or by the user, and at the first showing whether or not it changed), QueryUnload and
 // Unload (closing the window; setting cancel non-zero keeps it).
@@ -51,8 +53,8 @@ public:
 
     int windowState() const { return m_state; }
     void setWindowState(int state);
-    // BorderStyle 1 (fixed single): the user cannot resize or maximize the window; its client area is exactly
-    // the size written in code, before or after this call.
+    // BorderStyle 1 (fixed single): the user cannot resize, minimize or maximize the window; its client area is
+    // exactly the size written in code, before or after this call.
     void setFixedBorder(bool fixed);
     // MinButton and MaxButton together: a sizable window without them keeps its close button.
     void setMinMaxButtons(bool shown);
@@ -71,8 +73,8 @@ public:
     bool isShown() const;
     // Load: raises the load handler once.
     void load();
-    // Show: loads the window, shows it (a modal showing returns when the window is hidden or
-    // unloaded) and raises resize on the first showing and activate.
+    // Show: loads the window, shows it (restored when it was minimized; a modal showing returns when the
+    // window is hidden or unloaded) and raises resize on the first showing and activate.
     void show(int mode = Modeless);
     void hide();
     // Unload from code: raises QueryUnload and Unload; returns false when a handler cancelled.
@@ -109,6 +111,7 @@ private:
     friend class Control;
     bool requestUnload(int mode);
     void widgetResized(const QSize &clientPixels);
+    void widgetMoved(const QPoint &framePixels);
     void activationChanged(bool active);
     void widgetStateChanged(Qt::WindowStates states);
     void setSizeChecked(float width, float height);
@@ -123,6 +126,7 @@ private:
     bool m_active = false;
     bool m_mainWindow = false;
     bool m_fixedBorder = false;
+    bool m_minMaxButtons = true;
     bool m_applying = false;
     bool m_unloading = false;
     bool m_borderless = false;

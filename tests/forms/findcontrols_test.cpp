@@ -8,10 +8,13 @@
 #include "platform/forms/optionbutton.h"
 #include "platform/forms/runtime.h"
 #include "platform/forms/sound.h"
+#include "platform/forms/twips.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringList>
 
 namespace {
@@ -114,6 +117,88 @@ TEST(Activation, ShowingAndFocusRaiseTheHandlersAtOnceInOrder)
                                    "find.button.GotFocus"}));
     EXPECT_EQ(forms::Form::activeForm(), &finder);
     EXPECT_EQ(finder.widget()->parentWidget(), nullptr);
+}
+
+// After code moved between the windows without the window system (a page move gives the main window's box the
+// focus, then shows the find window, which the window system has active all along), the user's own
+// activations of either window raise their handlers.
+TEST(Activation, TheUsersActivationAfterCodeMovedTheFocusRaisesTheHandlers)
+{
+    forms::Form main;
+    forms::Form finder;
+    forms::CommandButton mainButton(main);
+    forms::CommandButton findButton(finder);
+    QStringList events;
+    main.Activate = [&] { events << "main.Activate"; };
+    main.Deactivate = [&] { events << "main.Deactivate"; };
+    finder.Activate = [&] { events << "find.Activate"; };
+    finder.Deactivate = [&] { events << "find.Deactivate"; };
+    mainButton.GotFocus = [&] { events << "main.button.GotFocus"; };
+    findButton.GotFocus = [&] { events << "find.button.GotFocus"; };
+
+    main.show();
+    finder.show(forms::Form::Modeless);
+    findButton.setFocus();
+    forms::drainEvents(50);
+    mainButton.setFocus();
+    finder.show();
+    forms::drainEvents(50);
+    events.clear();
+
+    main.widget()->activateWindow(); // the user clicks the main window
+    forms::drainEvents(50);
+    finder.widget()->activateWindow(); // and then the find window
+    forms::drainEvents(50);
+    EXPECT_EQ(events, (QStringList{"find.Deactivate", "main.Activate", "main.button.GotFocus", "main.Deactivate",
+                                   "find.Activate", "find.button.GotFocus"}));
+    EXPECT_EQ(forms::Form::activeForm(), &finder);
+}
+
+TEST(Activation, ShowingAMinimizedWindowRestoresAndActivatesIt)
+{
+    forms::Form main;
+    forms::Form finder;
+    int activations = 0;
+    finder.Activate = [&] { ++activations; };
+    main.show();
+    finder.show(forms::Form::Modeless);
+    finder.widget()->showMinimized(); // the user minimizes it from the window manager
+    main.widget()->activateWindow();
+    forms::drainEvents(50);
+    ASSERT_EQ(finder.windowState(), forms::Form::Minimized);
+    activations = 0;
+
+    finder.show();
+    EXPECT_EQ(finder.windowState(), forms::Form::Normal);
+    EXPECT_FALSE(finder.widget()->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(finder.isShown());
+    EXPECT_EQ(forms::Form::activeForm(), &finder);
+    EXPECT_EQ(activations, 1);
+}
+
+// Left and Top are where the window stands: written by code, moved by the user, or maximized.
+TEST(Placement, LeftAndTopFollowTheWindowOnScreen)
+{
+    forms::Form form;
+    form.move(1500, 1200, 6000, 4500);
+    form.show();
+    forms::drainEvents(20);
+    EXPECT_FLOAT_EQ(form.left(), 1500);
+    EXPECT_FLOAT_EQ(form.top(), 1200);
+
+    form.widget()->move(150, 90); // the user drags it
+    forms::drainEvents(20);
+    EXPECT_FLOAT_EQ(form.left(), forms::toTwips(150));
+    EXPECT_FLOAT_EQ(form.top(), forms::toTwips(90));
+
+    form.setWindowState(forms::Form::Maximized);
+    forms::drainEvents(20);
+    const QPoint onScreen = form.widget()->pos();
+    EXPECT_NE(onScreen, QPoint(150, 90));
+    EXPECT_FLOAT_EQ(form.left(), forms::toTwips(onScreen.x()));
+    EXPECT_FLOAT_EQ(form.top(), forms::toTwips(onScreen.y()));
+    EXPECT_FLOAT_EQ(form.width(), forms::toTwips(form.widget()->width()) + forms::Form::kFrameWidthTwips);
+    form.hide();
 }
 
 } // namespace
