@@ -247,6 +247,32 @@ TEST_F(FindTest, PressesInsideTheJumpAreRefusedAndTheRecordShowsOnce)
     EXPECT_FALSE(w->isBusy());
 }
 
+TEST_F(FindTest, AFromPageChosenDuringASearchIsRefusedAndTheListShowsThePreviousChoice)
+{
+    open(fourPages(), QStringLiteral("absent"));
+    w->Command2.setValue(true);
+    w->Command2.setValue(true); // the user shows page 3 in the main window; the from-page stays 1
+    ASSERT_EQ(page(), 3);
+    QString shownAtTheChoice;
+    QTimer::singleShot(0, [&] {
+        shownAtTheChoice = w->Text3.text();
+        f->Combo1.pickItem(1);
+    });
+    pressNext(); // runs to the end of the library
+    EXPECT_EQ(shownAtTheChoice, QStringLiteral("3"));
+    EXPECT_TRUE(done());
+    EXPECT_EQ(f->Combo1.text(), QStringLiteral("1"));
+    EXPECT_EQ(f->Combo2.list(0), QStringLiteral("1"));
+
+    // Backwards, the range still reaches page 1.
+    f->Text1.setText(QStringLiteral("abc"));
+    const Spots backward = hitsUntilDone(false);
+    ASSERT_FALSE(backward.isEmpty());
+    EXPECT_EQ(backward.first(), (Spot{4, 'd', 1}));
+    EXPECT_EQ(backward.last(), (Spot{1, 'n', 0}));
+    EXPECT_EQ(backward.size(), 8);
+}
+
 TEST_F(FindTest, ClosingTheWindowInsideASearchEndsIt)
 {
     open(fourPages(), QStringLiteral("absent"));

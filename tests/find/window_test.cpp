@@ -33,6 +33,37 @@ TEST_F(FindTest, OpensWithItsDesignAndTheRangeOfThePageShown)
     EXPECT_EQ(f->Combo2.list(0), QStringLiteral("2"));
     EXPECT_EQ(f->Combo2.text(), QStringLiteral("4"));
     EXPECT_TRUE(w->Command1.isEnabled() && w->Command2.isEnabled());
+
+    // The tab order of the design over the controls that take the focus: the scope options before the
+    // range lists.
+    const QList<QWidget *> design = {f->Text1.widget(),   f->Text2.widget(),    f->Command1.widget(),
+                                     f->Command2.widget(), f->Command3.widget(), f->Check1.widget(),
+                                     f->Command4.widget(), f->Option1.widget(),  f->Option2.widget(),
+                                     f->Option3.widget(),  f->Text7.widget(),    f->Combo1.widget(),
+                                     f->Combo2.widget(),   f->Check2.widget()};
+    QList<QWidget *> tabbed;
+    QWidget *next = f->Text1.widget();
+    do {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(f->widget()) && next->isEnabled())
+            tabbed.append(next);
+        next = next->nextInFocusChain();
+    } while (next != f->Text1.widget() && tabbed.size() <= design.size());
+    EXPECT_EQ(tabbed, design);
+}
+
+// Centred over where the main window stands on screen: maximized, that is the maximized window.
+TEST_F(FindTest, OpensCentredOverTheMainWindowAlsoWhenItIsMaximized)
+{
+    open(fourPages());
+    f->Command3.setValue(true);
+    w->setWindowState(forms::Form::Maximized);
+    w->show();
+    forms::drainEvents(20);
+    w->Command18_Click();
+    const QRect main = w->widget()->frameGeometry();
+    const QRect finder = f->widget()->frameGeometry();
+    EXPECT_LE(std::abs(finder.center().x() - main.center().x()), 4) << main.center().x();
+    EXPECT_LE(std::abs(finder.center().y() - main.center().y()), 20) << main.center().y();
 }
 
 TEST_F(FindTest, CloseEitherWayLeavesTheLightIdleAndTheNextOpeningStartsFromTheDesign)
@@ -116,6 +147,32 @@ TEST_F(FindTest, TheFindButtonWhileOpenPausesWithoutLoadingAgain)
     // Later activation events of the window system repeat nothing.
     forms::drainEvents(20);
     EXPECT_EQ(activations, 1);
+}
+
+// After a search moved the page, the user clicks into the main window's notes and comes back: the next search
+// starts at the caret the click set.
+TEST_F(FindTest, TheCaretSetInTheMainWindowAfterAPageMoveIsWhereTheNextSearchStarts)
+{
+    open(fourPages(), QStringLiteral("abc"));
+    w->show(); // both windows on screen, the find window in front
+    f->show();
+    forms::drainEvents(20);
+    f->Option2.setValue(true);
+    EXPECT_EQ(hitsUntilDone(true, 4), (QList<Spot>{{1, 'n', 0}, {1, 'n', 8}, {3, 'n', 0}, {4, 'n', 0}}));
+    forms::drainEvents(20);
+
+    w->widget()->activateWindow(); // the user clicks behind the last "abc" of the notes
+    forms::drainEvents(20);
+    EXPECT_EQ(forms::Form::activeForm(), w.get());
+    w->RichTextBox1.setSelStart(6);
+    w->RichTextBox1_Click();
+    f->widget()->activateWindow(); // and back into the find window
+    forms::drainEvents(20);
+    EXPECT_EQ(forms::Form::activeForm(), f);
+    EXPECT_EQ(f->NotesSearchPos, 7);
+
+    pressNext();
+    EXPECT_TRUE(done()) << spot(); // nothing after the caret: the range ends on the last page
 }
 
 TEST_F(FindTest, TheHintIsClearedByTheOptionsAndTheSearchText)

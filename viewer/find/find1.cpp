@@ -84,14 +84,14 @@ find1::find1(statement &main)
     Text6.move(600, 360, 255, 270);
     Text3.move(240, 840, 255, 270);
     Text4.move(600, 840, 255, 270);
-    // The tab order of the design: the search text first, so the window opens with the focus there.
-    QWidget::setTabOrder(Text1.widget(), Text2.widget());
-    QWidget::setTabOrder(Text2.widget(), Command1.widget());
-    QWidget::setTabOrder(Command1.widget(), Command2.widget());
-    QWidget::setTabOrder(Command2.widget(), Command3.widget());
-    QWidget::setTabOrder(Command3.widget(), Check1.widget());
-    QWidget::setTabOrder(Check1.widget(), Command4.widget());
-    QWidget::setTabOrder(Command4.widget(), Option1.widget());
+    // The tab order of the design, over the controls that take the focus: the search text first, so the
+    // window opens with the focus there.
+    QWidget *const tabOrder[] = {Text1.widget(), Text2.widget(), Command1.widget(), Command2.widget(),
+                                 Command3.widget(), Check1.widget(), Command4.widget(), Option1.widget(),
+                                 Option2.widget(), Option3.widget(), Text7.widget(), Combo1.widget(),
+                                 Combo2.widget(), Check2.widget()};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     applyDesign();
     wireHandlers();
@@ -108,6 +108,7 @@ void find1::applyDesign()
     Check2.setValue(1);
     Text7.setText(QString());
     Combo1.clear();
+    m_fromChoice = -1;
     Combo2.clear();
     Text5.setText(QStringLiteral("0"));
     Text6.setText(QStringLiteral("0"));
@@ -196,6 +197,7 @@ void find1::Form_Load()
     const qint64 count = m_main.Data1.recordCount();
     step([&] {
         Combo1.clear();
+        m_fromChoice = -1;
         for (qint64 page = 1; page <= count; ++page)
             Combo1.addItem(QString::number(page));
     });
@@ -314,20 +316,14 @@ void find1::Text1_Change()
 void find1::Combo1_Click()
 {
     // Showing a record while another operation moves the data control, or under a running search, would
-    // interleave them: the choice is refused and the list shows the page shown again.
+    // interleave them: the choice is refused and the list shows the user's previous choice again (the page
+    // shown then may be any page the search reached; taken for the from-page it would end a later backward
+    // search before its range does).
     if (m_main.isDataControlHeld() || m_main.Label28.backColor() != statement::kLightOut || m_searching) {
-        step([&] {
-            const std::optional<int> shown = wholeNumber(m_main.Text3.text());
-            for (int i = 0; shown && i < Combo1.listCount(); ++i) {
-                if (Combo1.list(i).toInt() == *shown) {
-                    Combo1.restoreListIndex(i);
-                    return;
-                }
-            }
-            Combo1.restoreListIndex(-1);
-        });
+        step([&] { Combo1.restoreListIndex(m_fromChoice < Combo1.listCount() ? m_fromChoice : -1); });
         return;
     }
+    m_fromChoice = Combo1.listIndex();
     const bool chosenByUser = !m_loading;
     step([&] { Text3.setText(m_main.Text10.text()); });
     step([&] { Text4.setText(m_main.Text11.text()); });

@@ -137,6 +137,8 @@ private:
     bool m_designing = false;
     // One-shot mark left by a jump to a page: a backward search started next begins at the page's end.
     bool m_jumpMark = false;
+    // The from-page list's entry of the last choice that was carried out; a refused choice goes back to it.
+    int m_fromChoice = -1;
     std::optional<Replaced> m_replacedNotes;
     std::optional<Replaced> m_replacedDesc;
 };
