@@ -2,6 +2,7 @@
 
 #include "platform/forms/twips.h"
 #include "platform/forms/windowtitle.h"
+#include "platform/forms/windowtype.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -116,29 +117,6 @@ void awaitFirstExposure(QWidget *w)
     const ExposureWatcher watcher(window, &loop);
     QTimer::singleShot(kFirstExposureWaitMs, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
-// openbox draws the minimize and maximize buttons on every normal window and dialog and ignores the Motif
-// hints that ask for none; it leaves them off a toolbar window only. Qt's xcb window takes the window type
-// from this property each time the window's flags are applied.
-constexpr char kXcbWindowTypeProperty[] = "_q_xcb_wm_window_type";
-constexpr int kXcbToolbarType = 0x8;
-
-// Gives a window without minimize and maximize buttons the toolbar type (other window managers read the Motif
-// hints too, and keep the title bar, its close button and the taskbar entry of a toolbar).
-void typeWithoutMinMaxButtons(QWidget *w)
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return;
-    w->createWinId();
-    QWindow *window = w->windowHandle();
-    if (!window || window->property(kXcbWindowTypeProperty).toInt() == kXcbToolbarType)
-        return;
-    window->setProperty(kXcbWindowTypeProperty, kXcbToolbarType);
-    // Applying the same flags again is skipped: a passing change makes the window read the type.
-    const Qt::WindowFlags flags = window->flags();
-    window->setFlags(flags ^ Qt::WindowContextHelpButtonHint);
-    window->setFlags(flags);
 }
 
 } // namespace
@@ -468,8 +446,9 @@ void Form::show(int mode)
         w->setWindowModality(Qt::ApplicationModal);
     const float widthBefore = width(), heightBefore = height();
     if (!w->isVisible()) {
+        // Before it is mapped: the window manager decorates it as it finds it then.
         if (!m_minMaxButtons)
-            typeWithoutMinMaxButtons(w);
+            typeWithoutMinMaxButtons(w, mode == Modeless);
         m_applying = true;
         applyState();
         m_applying = false;
