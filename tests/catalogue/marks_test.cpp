@@ -2,6 +2,7 @@
 #include "tests/catalogue/fixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace catalogue_test {
 namespace {
@@ -110,6 +111,52 @@ TEST_F(MarksTest, FramesFollowThePictureAndTheHoverSelectsTheMarkText)
     w->Image1_MouseMove(0, 0, 400, w->Image1.height() / 2);
     EXPECT_FALSE(w->Label12.isVisible());
 }
+
+struct LayoutCase
+{
+    const char *name;
+    int zoom;
+    std::function<void(statement &)> layout;
+};
+
+class MarksAfterLayoutTest : public WindowTest, public testing::WithParamInterface<LayoutCase>
+{
+};
+
+// Every layout hides the marks first; with a picture shown they are drawn again over its new place.
+TEST_P(MarksAfterLayoutTest, MarksAreDrawnAgainOverThePicture)
+{
+    QList<PictureRow> rows = pictures(1);
+    rows[0].picture = pictureBytes(200, 100);
+    rows[0].notes = notes(QStringLiteral("Marks\n10,10,50,40,Pier\n60,20,100,80,Crack"));
+    openWindow(QStringLiteral("m.pmt"), rows, rootOnly());
+    w->Form_Resize();
+    w->Slider1.setValue(GetParam().zoom);
+    ASSERT_TRUE(w->Shapebs[2] && w->Shapebs[2]->isVisible());
+
+    GetParam().layout(*w);
+    const double sx = w->Image1.width() / 200.0;
+    for (int i : {1, 2})
+        EXPECT_TRUE(w->Shapebs[i]->isVisible() && w->Labelbs[i]->isVisible()) << i;
+    EXPECT_TRUE(w->Shape3.isVisible());
+    EXPECT_EQ(w->Shapebs[2]->left(), float(w->Image1.left() + std::nearbyint(sx * 60)));
+    EXPECT_FALSE(w->isBusy());
+}
+
+const LayoutCase kLayoutCases[] = {
+    {"WiderWindow", 20, [](statement &w) { w.setWidth(w.width() + 1500); }},
+    {"WiderWindowZoomed", 40, [](statement &w) { w.setWidth(w.width() + 1500); }},
+    {"SplitterReleaseLaysOutAgain", 20,
+     [](statement &w) {
+         w.Label2_MouseDown(1, 0, 50, 10);
+         w.Label2_MouseMove(1, 0, 280 - 1980, 10); // the tree narrower than the layout allows
+         w.Label2_MouseUp(1, 0, 0, 0);
+     }},
+    {"LowerWindow", 20, [](statement &w) { w.setHeight(w.height() - 300); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, MarksAfterLayoutTest, testing::ValuesIn(kLayoutCases),
+                         [](const testing::TestParamInfo<LayoutCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MarksTest, NoPictureShownNoPictureInfo)
 {

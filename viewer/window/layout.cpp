@@ -81,6 +81,10 @@ void statement::Form_Resize()
     place(Text2, g.description);
 
     FitPictureLayout(FitHook::FirstResize);
+    // The layout hid the marks; over a picture shown they are drawn again at its new place, or they would stay
+    // away until the next record or zoom step.
+    if (isLibraryOpen() && !shownPictureSize().isEmpty())
+        step([&] { DrawPictureMarks(); });
 }
 
 void statement::LayoutGuard()
