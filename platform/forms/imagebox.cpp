@@ -2,12 +2,15 @@
 
 #include "platform/forms/twips.h"
 
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 namespace forms {
 
+// The image's widget. The old runtime painted an image in its container's client area, inside the
+// container's border: a picture larger than its container (zoomed) is clipped to the container's contents.
 class ImageWidget : public QWidget
 {
 public:
@@ -19,6 +22,34 @@ public:
     void detach() { m_box = nullptr; }
 
 protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+            parentWidget()->removeEventFilter(this);
+        if (event->type() == QEvent::ParentChange && parentWidget()) {
+            parentWidget()->installEventFilter(this);
+            clipToContainer();
+        }
+        return QWidget::event(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parentWidget() &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange))
+            clipToContainer();
+        return false;
+    }
+    void moveEvent(QMoveEvent *event) override
+    {
+        QWidget::moveEvent(event);
+        clipToContainer();
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        clipToContainer();
+    }
+
     void paintEvent(QPaintEvent *event) override
     {
         if (!m_box)
@@ -47,6 +78,23 @@ protected:
     }
 
 private:
+    void clipToContainer()
+    {
+        const QWidget *container = parentWidget();
+        if (!container)
+            return;
+        const QRect inside = container->contentsRect().translated(-pos()) & rect();
+        if (inside == rect()) {
+            if (!mask().isEmpty())
+                clearMask();
+            return;
+        }
+        // An empty mask would be no mask: a region beside the widget hides all of it.
+        const QRegion shown = inside.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(inside);
+        if (mask() != shown)
+            setMask(shown);
+    }
+
     // Only the part of the picture under the exposed rectangle is scaled: a picture zoomed far beyond the
     // viewport that clips it costs what the visible part costs, and no scaled copy of it is made.
     void paintStretched(QPainter &painter, const QRect &exposed)

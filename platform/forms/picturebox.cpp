@@ -10,6 +10,13 @@
 
 namespace forms {
 
+namespace {
+
+// The fixed single border, drawn on the box's outermost pixels.
+constexpr int kBorderPixels = 1;
+
+} // namespace
+
 class PictureWidget : public QWidget
 {
 public:
@@ -52,6 +59,7 @@ PictureBox::PictureBox(ParentRef parent)
     watch(widget(), MouseRoute::Consume, true);
     setForeColor(WindowText);
     Control::setBackColor(ButtonFace);
+    setBorderStyle(m_borderStyle);
 }
 
 void PictureBox::applyGeometry()
@@ -136,6 +144,9 @@ void PictureBox::setDrawWidth(int pixels)
 void PictureBox::setBorderStyle(int style)
 {
     m_borderStyle = style;
+    // The client area lies inside the border: the contents that images placed in the box are clipped to.
+    const int border = style == 1 ? kBorderPixels : 0;
+    widget()->setContentsMargins(border, border, border, border);
     widget()->update();
 }
 

@@ -159,6 +159,24 @@ TEST_F(ZoomTest, ScrollBarsPanOverTheZoomedViewAreaToBothEnds)
     EXPECT_FLOAT_EQ(w->Shape1.left(), 0);
 }
 
+// The view's one-pixel border stays drawn round a zoomed picture panned to either end.
+TEST_F(ZoomTest, AZoomedPictureStaysInsideTheViewBorder)
+{
+    fitIntoKnownView();
+    w->Slider1.setValue(100);
+    QWidget *view = w->Picture1.widget();
+    const QColor border = view->palette().color(QPalette::Dark);
+    for (int pan : {-50, 0, 50}) {
+        w->HScroll1.setValue(pan);
+        w->VScroll1.setValue(pan);
+        const QImage shown = view->grab().toImage();
+        const int right = shown.width() - 1, bottom = shown.height() - 1;
+        const QPoint edges[] = {{0, bottom / 2}, {right / 2, 0}, {right, bottom / 2}, {right / 2, bottom}};
+        for (const QPoint &edge : edges)
+            EXPECT_EQ(shown.pixel(edge), border.rgb()) << "pan " << pan << " at " << edge.x() << "," << edge.y();
+    }
+}
+
 TEST_F(ZoomTest, DraggedThumbPansWithoutMarksUntilItIsLetGo)
 {
     fitIntoKnownView();
