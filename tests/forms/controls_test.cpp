@@ -329,6 +329,7 @@ TEST_F(ControlsTest, StretchedImageShowsItsContainerOnlyThroughTransparency)
     forms::PictureBox box(form);
     box.move(0, 0, 100 * 15, 100 * 15);
     box.setBackColor(forms::rgb(0, 0, 255));
+    box.setBorderStyle(0); // no border for the image to stay inside of: it covers the whole box
     forms::ImageBox image(box);
     image.setStretch(true);
     image.move(0, 0, 100 * 15, 100 * 15);

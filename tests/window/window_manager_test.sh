@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # marvolen under Xvfb on a desktop with a window manager (openbox), which maximizes the window after it is
 # first shown. Started without a hand-off file it comes up with no message box; started with sample.pmt
-# handed over, the first picture's marks are drawn once the window is maximized. Screenshots of both starts
-# are kept.
+# handed over, the first picture's marks are drawn once the window is maximized, and stay drawn after a
+# splitter release that lays the window out again. The find window opens centred over the maximized window
+# with a close box only (openbox neither minimizes nor maximizes it), the main window can cover it, and the
+# find button brings it back to the front. Screenshots of the starts, the release and the find window are
+# kept.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
 xvfb_prepare "$1" openbox xprop
 shots="$build/tests/window"
 mkdir -p "$shots"
-rm -f "$shots/marvolen_wm_no_library.png" "$shots/marvolen_wm_library.png"
+rm -f "$shots"/marvolen_wm_*.png
 
 cat > "$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
@@ -69,6 +72,75 @@ pink="$(convert "$shot" -crop "${vw}x${vh}+${vx}+${vy}" +repage -fill black +opa
           -fill white -opaque '#FF80FF' -format '%[fx:int(mean*w*h+0.5)]' info:)"
 echo "mark pixels in the view area: $pink"
 [ "$pink" -gt 200 ] || fail "the first picture's marks are not drawn ($pink mark pixels)"
+
+# markpixels FILE: the mark pixels (0xFF80FF) in the view area of the default split.
+markpixels() {
+  convert "$1" -crop "${vw}x${vh}+${vx}+${vy}" +repage -fill black +opaque '#FF80FF' \
+    -fill white -opaque '#FF80FF' -format '%[fx:int(mean*w*h+0.5)]' info:
+}
+
+# 3. The vertical splitter bar (Label2, 100 twips wide at 2155) dragged in one step until the tree is narrower
+# than the layout allows: the release lays the window out again, and the marks are drawn again over the
+# picture. The pointer then leaves for the title bar without crossing the picture.
+sx=$(( (2155 + 50) / 15 )); sy=$(( (120 + 3000) / 15 ))
+xdotool mousemove --window "$main" "$sx" "$sy" sleep 0.3 mousedown 1 sleep 0.3 \
+  mousemove --window "$main" $(( sx - 120 )) "$sy" sleep 0.3 mouseup 1
+sleep 1
+xdotool mousemove 1270 5
+sleep 1
+shot="$shots/marvolen_wm_splitter_release.png"
+import -window root "$shot" || fail "no screenshot"
+pink="$(markpixels "$shot")"
+echo "mark pixels after the splitter release: $pink"
+[ "$pink" -gt 200 ] || fail "the marks are not drawn after the splitter release ($pink mark pixels)"
+
+# 4. The find button (Frame2's first column, third row) opens the find window over the maximized window's
+# centre, with no minimize or maximize button: openbox offers neither action, and refuses a minimize.
+fx=$(( (wtw - 2285 + 120 + 442) / 15 )); fy=$(( (2880 + 860 + 150) / 15 ))
+xdotool mousemove --window "$main" "$fx" "$fy" click 1
+find="$(waitfor '查找与替换' 20)" || fail "the find window did not appear"
+sleep 1
+actions="$(xprop -id "$find" _NET_WM_ALLOWED_ACTIONS)"
+echo "$actions"
+case "$actions" in
+  *_NET_WM_ACTION_CLOSE*) ;;
+  *) fail "the find window has no close action" ;;
+esac
+case "$actions" in
+  *MINIMIZE* | *MAXIMIZE*) fail "the find window can be minimized or maximized" ;;
+esac
+centre() { # window -> "x y", the centre of its frame on screen
+  local id="$1" X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 ))"
+}
+read -r mcx mcy <<< "$(centre "$main")"
+read -r fcx fcy <<< "$(centre "$find")"
+echo "centres: main $mcx,$mcy find $fcx,$fcy"
+(( fcx - mcx < 20 && mcx - fcx < 20 && fcy - mcy < 30 && mcy - fcy < 30 )) ||
+  fail "the find window is not centred over the main window (main $mcx,$mcy, find $fcx,$fcy)"
+import -window root "$shots/marvolen_wm_find_window.png" || fail "no screenshot"
+xdotool windowminimize "$find" 2>/dev/null
+sleep 1
+xprop -id "$find" WM_STATE | grep -q 'window state: Normal' || fail "the find window was minimized"
+
+# stacked WINDOW: its place in openbox's stacking order, bottom first.
+stacked() {
+  xprop -root _NET_CLIENT_LIST_STACKING | tr -d , | tr ' ' '\n' | grep '^0x' | nl | awk -v id="$(printf '0x%x' "$1")" '$2 == id { print $1 }'
+}
+# A click on the main window's title bar puts it over the find window (it has no owner); the find button
+# brings the find window back to the front, active.
+xdotool mousemove $(( X + 600 )) $(( Y - 8 )) click 1
+sleep 1
+(( $(stacked "$main") > $(stacked "$find") )) || fail "the main window does not cover the find window"
+xdotool mousemove --window "$main" "$fx" "$fy" click 1
+sleep 1
+(( $(stacked "$find") > $(stacked "$main") )) || fail "the find button did not bring the find window to the front"
+[ "$(xdotool getactivewindow)" = "$find" ] || fail "the find window is not active after the find button"
+import -window root "$shots/marvolen_wm_find_again.png" || fail "no screenshot"
+xdotool mousemove --window "$find" $(( (4920 + 547) / 15 )) $(( (2040 + 187) / 15 )) click 1 # 结束
+sleep 1
+[ -z "$(xdotool search --onlyvisible --name '查找与替换' 2>/dev/null)" ] || fail "the find window stayed open"
 exitbutton
 echo "PASS"
 INNER
