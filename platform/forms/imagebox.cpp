@@ -10,7 +10,7 @@
 namespace forms {
 
 // The image's widget. The old runtime painted an image in its container's client area, inside the
-// container's border: a picture larger than its container (zoomed) is clipped to the container's contents.
+// container's border: a picture larger than its picture box (zoomed) is clipped to the box's contents.
 class ImageWidget : public QWidget
 {
 public:
@@ -80,8 +80,10 @@ protected:
 private:
     void clipToContainer()
     {
+        // Only a picture box has a client area inside a border; a frame's contents leave out its caption, which
+        // an image may cover.
         const QWidget *container = parentWidget();
-        if (!container)
+        if (!container || !container->property(kClipsImagesProperty).toBool())
             return;
         const QRect inside = container->contentsRect().translated(-pos()) & rect();
         if (inside == rect()) {

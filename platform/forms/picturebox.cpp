@@ -1,5 +1,6 @@
 #include "platform/forms/picturebox.h"
 
+#include "platform/forms/imagebox.h"
 #include "platform/forms/twips.h"
 
 #include <QPaintEvent>
@@ -59,6 +60,7 @@ PictureBox::PictureBox(ParentRef parent)
     watch(widget(), MouseRoute::Consume, true);
     setForeColor(WindowText);
     Control::setBackColor(ButtonFace);
+    widget()->setProperty(kClipsImagesProperty, true);
     setBorderStyle(m_borderStyle);
 }
 

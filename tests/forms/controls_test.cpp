@@ -358,6 +358,28 @@ TEST_F(ControlsTest, StretchedImageShowsItsContainerOnlyThroughTransparency)
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
 }
 
+// An image larger than its container shows within a picture box's border, and over the whole of a frame (whose
+// caption an image may cover, as the drawing tools' icons do).
+TEST_F(ControlsTest, AnImageIsClippedOnlyToAPictureBoxsBorder)
+{
+    forms::PictureBox box(form);
+    box.move(0, 0, 40 * 15, 40 * 15);
+    forms::ImageBox inBox(box);
+    forms::Frame frame(form);
+    frame.move(900, 0, 40 * 15, 40 * 15);
+    forms::ImageBox inFrame(frame);
+    for (forms::ImageBox *image : {&inBox, &inFrame}) {
+        image->setStretch(true);
+        image->move(-150, 0, 60 * 15, 60 * 15);
+    }
+    form.show();
+    EXPECT_EQ(inBox.widget()->mask(), QRegion(11, 1, 38, 38)) << "inside the box's one-pixel border";
+    EXPECT_TRUE(inFrame.widget()->mask().isEmpty());
+    box.setBorderStyle(0);
+    EXPECT_EQ(inBox.widget()->mask(), QRegion(10, 0, 40, 40));
+    form.hide();
+}
+
 // How a control looks, whether or not its widget paints every pixel itself (a grab of one that does comes
 // without an alpha channel).
 QImage lookOf(const forms::Control &control)
