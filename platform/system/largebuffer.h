@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +28,11 @@ inline void prepareLargeBuffer(void *data, std::size_t size)
     void *const start = reinterpret_cast<void *>(begin);
     ::madvise(start, end - begin, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
-    ::madvise(start, end - begin, MADV_POPULATE_WRITE);
+    // In steps: each holds the process's memory map while it runs, and another thread that maps or unmaps
+    // memory meanwhile (the window's, while a worker decodes) waits for one step, not for the whole buffer.
+    constexpr std::uintptr_t step = std::uintptr_t(8) << 20;
+    for (std::uintptr_t at = begin; at < end; at += step)
+        ::madvise(reinterpret_cast<void *>(at), std::min(step, end - at), MADV_POPULATE_WRITE);
 #endif
 #else
     (void)data;
