@@ -2,14 +2,23 @@
 // time of one slider step and of one scroll step (handlers and the repaint of the view), beside drawing the
 // visible part of the picture alone at the same zoom. Goals: each step within 2 times the bare drawing, and
 // no full-size copy of the zoomed picture (peak memory below the decoded picture plus 64 MB at zoom 5).
+// Then the window's answer during a zoom step on a 12000 x 8000 picture: a click on a list that arrives as
+// the zoom step begins (the first zoom past the fitted decode, whose full detail is decoded in the background),
+// timed to the list shown. Goal: within 50 ms. Each step figure is given as the first after opening, the
+// median and the slowest.
 #include "bench/benchlibrary.h"
 #include "bench/windowbench.h"
+#include "platform/forms/picture/pictureio.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/statement.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +28,38 @@ namespace {
 using bench::median;
 
 constexpr int kSide = 6000;
+const QSize kLargeSize(12000, 8000);
+constexpr int kLatencySteps = 7;
+
+// "first f, median m, slowest s" of steps timed in order.
+QString figures(const QList<double> &times)
+{
+    if (times.isEmpty())
+        return QStringLiteral("none");
+    return QStringLiteral("first %1, median %2, slowest %3 ms")
+        .arg(times.first(), 0, 'f', 2)
+        .arg(median(times), 0, 'f', 2)
+        .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 2);
+}
+
+bool writeLargeLibrary(const QString &path, QByteArray *picture)
+{
+    jetwriter::JetWriter writer(bench::pictureLibraryOptions());
+    int pictures = -1;
+    int nodes = -1;
+    if (!bench::startPictureLibrary(writer, path, &pictures, &nodes))
+        return false;
+    *picture = bench::drawingJpeg(kLargeSize, QStringLiteral("large"));
+    for (int position = 1; position <= 2; ++position) {
+        if (!writer.appendRow(pictures, {position, position * 7, *picture, QByteArray("{\\rtf1\\ansi Large\\par}"), "", "",
+                                         QStringLiteral("large%1").arg(position)}))
+            return false;
+    }
+    if (!writer.appendRow(nodes, {"1_", "root", 1, "", "", "1", 7, "7395#8956#959933", jetwriter::Value()}))
+        return false;
+    return writer.finish();
+}
+
 const int kMarkCounts[] = {0, 10, 100};
 
 QString notesWithMarks(int count)
@@ -95,6 +136,71 @@ double bareDraw(const statement &w, QImage &target)
     return t.nsecsElapsed() / 1e6;
 }
 
+// A click on the arrow of a list, posted as the user's click is queued: it is answered when the window
+// takes its input again.
+void postClick(QWidget *target)
+{
+    const QPointF at(target->width() - 6, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+// Zoom steps on a 12000 x 8000 picture, each the first past the fitted decode on a freshly shown picture, with
+// a click on the note size list arriving as the step begins.
+void zoomLatency(bench::WindowBench &setUp)
+{
+    QByteArray picture;
+    if (!setUp.handOver(QStringLiteral("large.pmt"), [&](const QString &path) { return writeLargeLibrary(path, &picture); }))
+        return;
+    QElapsedTimer t;
+    t.start();
+    const double fullDecode = pictureio::decode(picture).image.isNull() ? -1 : t.nsecsElapsed() / 1e6;
+    std::printf("12000x8000: the full detail alone decodes in %.0f ms\n", fullDecode);
+
+    statement w;
+    w.load();
+    w.show();
+    QCoreApplication::processEvents();
+    auto *list = qobject_cast<QComboBox *>(w.Combo2.widget());
+    if (!list) {
+        std::printf("no list to click\n");
+        return;
+    }
+    QList<double> answers, details;
+    int decoding = 0;
+    for (int step = 0; step < kLatencySteps; ++step) {
+        // A picture shown afresh: its full detail is not decoded yet.
+        if (step > 0)
+            step % 2 ? w.Command2_Click() : w.Command1_Click();
+        QCoreApplication::processEvents();
+        resetPeak();
+        t.restart();
+        postClick(list);
+        w.Slider1.setValue(100);
+        w.Picture1.widget()->repaint();
+        decoding += w.isDecodingDetail();
+        while (!list->view()->isVisible() && t.elapsed() < 10000)
+            QCoreApplication::processEvents();
+        answers << t.nsecsElapsed() / 1e6;
+        list->hidePopup();
+        while (w.Image1.picture().size() != kLargeSize && t.elapsed() < 30000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(1);
+        }
+        QCoreApplication::processEvents();
+        details << t.nsecsElapsed() / 1e6;
+        w.Slider1.setValue(20);
+    }
+    const long peak = statusKilobytes("VmHWM:");
+    std::printf("12000x8000 zoom step to 5 times (%d of %d past the fitted decode): a click on a list answered in %s "
+                "(goal <= 50 ms)\n",
+                decoding, int(answers.size()), qPrintable(figures(answers)));
+    std::printf("     the full detail on screen after %s; peak memory %.0f MB\n", qPrintable(figures(details)),
+                peak / 1024.0);
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -143,11 +249,14 @@ int main(int argc, char **argv)
                     "%.2f ms, ratio %.2f); goal <= 2\n",
                     w.markCount(), median(sliderSteps), median(bareZoom), median(sliderSteps) / median(bareZoom),
                     median(scrollSteps), median(barePan), median(scrollSteps) / median(barePan));
+        std::printf("     slider steps %s; scroll steps %s\n", qPrintable(figures(sliderSteps)),
+                    qPrintable(figures(scrollSteps)));
         std::printf("     peak memory while zooming and panning %.0f MB (start %.0f MB); goal below decoded + 64 = %.0f MB "
                     "above the start\n",
                     peak / 1024.0, baseline / 1024.0, decodedMb + 64);
         for (int n = 99; n >= 20; --n)
             w.Slider1.setValue(n);
     }
+    zoomLatency(setUp);
     return 0;
 }
