@@ -264,3 +264,48 @@ TEST_F(JetControl, PausedBindingsGetTheRecordThePassEndsOnOnce)
 }
 
 } // namespace
+
+namespace {
+
+// A record's long value read where it lies: the data control stays on its record and its bound controls are
+// given nothing; a Null field is empty, a record past the last one fails.
+TEST(JetControlAt, LongValuesOfOtherRecordsAreReadWithoutMoving)
+{
+    QTemporaryDir dir;
+    jetwriter::TableData pictures{jetwriter::picdataSchema(), {}};
+    const QByteArray big(70000, 'b'); // more than one long value page
+    const QList<jetwriter::Value> files{QByteArray("first"), jetwriter::Value(), big};
+    for (int i = 0; i < 3; ++i)
+        pictures.rows << rowFor(pictures.schema, {{QStringLiteral("standby1"), i + 1},
+                                                  {QStringLiteral("picfile"), files[i]},
+                                                  {QStringLiteral("picroad"), QStringLiteral("图%1").arg(i + 1)}});
+    jetwriter::WriterOptions options;
+    options.password = QStringLiteral("47385302");
+    const QString path = jettest::writeFixture(dir, QStringLiteral("at.pmt"), options, {pictures});
+    jet::DataControl control;
+    control.setConnect(QStringLiteral(";pwd=47385302"));
+    control.setDatabaseName(path);
+    control.setRecordSource(QStringLiteral("picdata"));
+    QStringList road;
+    control.bind(QStringLiteral("picroad"), [&](const QString &text) { road << text; });
+    ASSERT_TRUE(control.refresh());
+    ASSERT_TRUE(control.move(1));
+    road.clear();
+
+    auto readAt = [&](qint64 position) {
+        const qint64 size = control.fieldSizeAt(position, QStringLiteral("picfile"));
+        QByteArray bytes(qsizetype(std::max<qint64>(size, 0)), '\0');
+        if (size > 0 && control.readChunkAt(position, QStringLiteral("picfile"), 0, bytes.data(), size) != size)
+            return QByteArray("<short>");
+        return size < 0 ? QByteArray("<failed>") : bytes;
+    };
+    EXPECT_EQ(readAt(0), QByteArray("first"));
+    EXPECT_EQ(readAt(1), QByteArray());
+    EXPECT_EQ(readAt(2), big);
+    EXPECT_EQ(readAt(3), QByteArray("<failed>"));
+    EXPECT_EQ(control.fieldSizeAt(0, QStringLiteral("picroad")), -1) << "not a long value field";
+    EXPECT_EQ(control.absolutePosition(), 1);
+    EXPECT_TRUE(road.isEmpty());
+}
+
+} // namespace
