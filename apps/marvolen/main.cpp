@@ -13,16 +13,11 @@
 
 namespace {
 
-// Pictures in RTF notes come as bare metafile records; the picture layer renders them at the size the
+// Pictures in RTF notes come as bare metafile records; the picture layer draws them at the size the
 // document asks for.
 QImage renderMetafile(const QByteArray &bytes, richtext::MetafileKind, QSize sizePixels)
 {
-    const pictureio::Result result = pictureio::decode(bytes);
-    if (!result.isOk() || result.image.isNull())
-        return {};
-    if (!sizePixels.isValid() || sizePixels == result.image.size())
-        return result.image;
-    return result.image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pictureio::decodeAt(bytes, sizePixels);
 }
 
 } // namespace

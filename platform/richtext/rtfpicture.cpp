@@ -1,7 +1,7 @@
 #include "platform/richtext/rtfpicture.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include "platform/forms/picture/pictureio.h"
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -13,7 +13,6 @@ namespace {
 
 constexpr double kTwipsPerPixel = 15.0;           // at 96 dpi
 constexpr double kHimetricPerPixel = 2540.0 / 96; // \picw of a metafile is in 0.01 mm
-constexpr int kImageAllocationLimitMb = 1024;
 
 // BMP file and DIB header facts.
 constexpr int kBmpFileHeaderBytes = 14;
@@ -48,26 +47,32 @@ QSizeF displaySize(const PictureProperties &p, QSize natural, bool isMetafile)
     return clampSize(QSizeF(w * sx, h * sy));
 }
 
-QImage decodeRaster(const QByteArray &bytes, const char *format, QString *error)
+// A picture bigger than a notes box can show is decoded at the size the box shows it at most, in
+// proportion; the document draws it at its display size all the same.
+QSize decodeSizeFor(QSizeF display)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(kImageAllocationLimitMb);
-    // The header's size decides whether we decode at all: a damaged or hostile size is
-    // refused before anything is allocated.
-    const QSize size = reader.size();
-    if (size.isValid()
-        && (size.width() > kMaxPictureSidePixels || size.height() > kMaxPictureSidePixels)) {
-        *error = QStringLiteral("picture of %1 x %2 pixels is larger than %3 on a side")
-                     .arg(size.width()).arg(size.height()).arg(kMaxPictureSidePixels);
+    const double longer = std::max(display.width(), display.height());
+    const double scale = longer > kMaxDecodedSidePixels ? kMaxDecodedSidePixels / longer : 1.0;
+    return QSize(std::max(1, int(std::ceil(display.width() * scale))), std::max(1, int(std::ceil(display.height() * scale))));
+}
+
+QImage decodeRaster(const QByteArray &bytes, const PictureProperties &properties, QSizeF *display, QString *error)
+{
+    // The size comes from the header alone; the picture is decoded for the size it is shown at.
+    const QSize natural = pictureio::probeSize(bytes);
+    *display = displaySize(properties, natural.isValid() ? natural : QSize(), false);
+    const QSize target = decodeSizeFor(display->isEmpty() ? QSizeF(natural) : *display);
+    pictureio::Result decoded = pictureio::decode(bytes, target);
+    if (!decoded.isOk() || decoded.image.isNull()) {
+        *error = QStringLiteral("picture data could not be decoded: %1").arg(decoded.message);
         return {};
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        *error = QStringLiteral("picture data could not be decoded: %1").arg(reader.errorString());
-    return image;
+    if (display->isEmpty())
+        *display = clampSize(QSizeF(decoded.pixelSize));
+    // A reduced decode covers the target by up to twice on a side; no more than the target is kept.
+    if (decoded.image.width() > target.width() && decoded.image.height() > target.height())
+        return decoded.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return std::move(decoded.image);
 }
 
 } // namespace
@@ -126,7 +131,6 @@ DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &pr
     case Kind::Png:
     case Kind::Jpeg:
     case Kind::Dib: {
-        const char *format = properties.kind == Kind::Png ? "PNG" : properties.kind == Kind::Jpeg ? "JPEG" : "BMP";
         QByteArray bytes = data;
         if (properties.kind == Kind::Dib) {
             bytes = bmpFileFromDib(data);
@@ -135,9 +139,7 @@ DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &pr
                 return result;
             }
         }
-        result.image = decodeRaster(bytes, format, &result.error);
-        if (!result.image.isNull())
-            result.displaySizePixels = displaySize(properties, result.image.size(), false);
+        result.image = decodeRaster(bytes, properties, &result.displaySizePixels, &result.error);
         return result;
     }
     case Kind::Wmf:
@@ -147,8 +149,10 @@ DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &pr
             return result;
         }
         result.displaySizePixels = displaySize(properties, QSize(), true);
-        const QSize pixels(std::max(1, int(std::lround(result.displaySizePixels.width()))),
-                           std::max(1, int(std::lround(result.displaySizePixels.height()))));
+        const QSize pixels = result.displaySizePixels.isEmpty()
+            ? QSize(1, 1)
+            : decodeSizeFor(QSizeF(std::max(1.0, std::round(result.displaySizePixels.width())),
+                                   std::max(1.0, std::round(result.displaySizePixels.height()))));
         result.image = metafileRenderer(data, properties.kind == Kind::Wmf ? MetafileKind::Wmf : MetafileKind::Emf, pixels);
         if (result.image.isNull())
             result.error = QStringLiteral("metafile could not be drawn");

@@ -21,8 +21,12 @@ struct PictureProperties {
     int scaleYPercent = 100; // \picscaley
 };
 
-// Pictures larger than this on a side are not decoded nor shown larger.
+// Pictures are not shown larger than this on a side.
 constexpr int kMaxPictureSidePixels = 16384;
+// Nor decoded larger than this on their longer side: no notes box shows more of a picture at once.
+constexpr int kMaxDecodedSidePixels = 2048;
+// What the pictures of one document may take together once decoded; a picture past it is left out.
+constexpr qint64 kDocumentPictureBudgetBytes = qint64(128) << 20;
 
 struct DecodedPicture {
     QImage image;

@@ -496,6 +496,12 @@ void RtfReader::finishPicture()
         qCDebug(lcRichText) << "picture left out:" << picture.error;
         return;
     }
+    if (picture.image.sizeInBytes() > m_pictureBytesLeft) {
+        qCDebug(lcRichText) << "picture left out: the document's pictures take" << kDocumentPictureBudgetBytes
+                            << "bytes already";
+        return;
+    }
+    m_pictureBytesLeft -= picture.image.sizeInBytes();
     if (state().hidden || state().destination != Destination::Text)
         return;
     flushText();

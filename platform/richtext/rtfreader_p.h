@@ -78,6 +78,7 @@ public:
 
     // Picture being read.
     PictureProperties m_picture;
+    qint64 m_pictureBytesLeft = kDocumentPictureBudgetBytes;  // what the document's pictures may still take
     QByteArray m_pictureData;
     int m_pictureNibble = -1;
 

@@ -114,6 +114,66 @@ QByteArray iconAsCursor(QByteArray ico)
     return ico;
 }
 
+// PNG chunks: length, type, data, CRC-32 of type and data.
+quint32 crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out;
+    const auto put32be = [&](quint32 v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out.append(char((v >> shift) & 0xFF));
+    };
+    put32be(quint32(data.size()));
+    const QByteArray typed = QByteArray(type) + data;
+    out.append(typed);
+    put32be(crc32(typed));
+    return out;
+}
+
+// A PNG of 8-bit RGB samples whose filtered rows (filter byte 0 and the samples) are given whole.
+QByteArray pngFromRows(QSize size, bool interlaced, const QByteArray& rows)
+{
+    QByteArray ihdr;
+    for (const quint32 v : {quint32(size.width()), quint32(size.height())})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.append(char((v >> shift) & 0xFF));
+    ihdr.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(interlaced ? 1 : 0));
+    // qCompress puts the length before the zlib stream.
+    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(rows, 9).mid(4))
+        + pngChunk("IEND", {});
+}
+
+// Qt writes no interlaced PNG: the seven passes of the two-colour picture, written here.
+QByteArray interlacedPng(QSize size)
+{
+    static const int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
+    static const int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
+    const QImage image = twoColourImage(size);
+    QByteArray rows;
+    for (int pass = 0; pass < 7; ++pass) {
+        if (start[pass][0] >= size.width() || start[pass][1] >= size.height())
+            continue;
+        for (int y = start[pass][1]; y < size.height(); y += step[pass][1]) {
+            rows.append(char(0));
+            for (int x = start[pass][0]; x < size.width(); x += step[pass][0]) {
+                const QRgb p = image.pixel(x, y);
+                rows.append(char(qRed(p))).append(char(qGreen(p))).append(char(qBlue(p)));
+            }
+        }
+    }
+    return pngFromRows(size, true, rows);
+}
+
 bool near(QColor actual, QColor expected, int tolerance)
 {
     return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance
@@ -278,26 +338,52 @@ TEST(PictureEnvironment, QtReadsTheRasterFormatsWeNeed)
         EXPECT_TRUE(formats.contains(needed)) << needed << " plugin missing";
 }
 
-// Decoding for a view: a JPEG larger than the view comes at the smallest power-of-two scale that still covers
-// the picture fitted into it; its own size stays the header's; other formats come whole.
+// Decoding for a view: a picture larger than the view comes at the smallest power-of-two scale that still
+// covers the picture fitted into it (a JPEG no smaller than an eighth); its own size stays the header's.
+// Formats that cannot be reduced while they are decoded come whole.
 struct FittedDecode {
     const char* name;
-    const char* qtFormat;
+    std::function<QByteArray(QSize)> make;
     QSize size;
     QSize fitWithin;
     QSize decoded;
 };
 
+QByteArray jpegOf(QSize size) { return encode(twoColourImage(size), "jpeg"); }
+QByteArray pngOf(QSize size) { return encode(twoColourImage(size), "png"); }
+QByteArray pngWithAlphaOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_ARGB32), "png"); }
+QByteArray pngPaletteOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_Indexed8), "png"); }
+QByteArray png16BitOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_RGBA64), "png"); }
+QByteArray bmpOf(QSize size) { return encode(twoColourImage(size), "bmp"); }
+QByteArray wmfOf(QSize size) { return metafilewriter::wmf(size, halves(size), 96); }
+QByteArray emfOf(QSize size)
+{
+    return metafilewriter::emf(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), halves(size));
+}
+
 const FittedDecode kFittedDecodes[] = {
-    {"jpeg_quarter", "jpeg", QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"jpeg_quarter", jpegOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     // A fit of 0.26 needs more than a quarter: the half scale.
-    {"jpeg_half", "jpeg", QSize(1600, 1200), QSize(416, 600), QSize(800, 600)},
+    {"jpeg_half", jpegOf, QSize(1600, 1200), QSize(416, 600), QSize(800, 600)},
     // Sides that do not divide: the scaled transform rounds up.
-    {"jpeg_eighth_odd", "jpeg", QSize(1601, 1201), QSize(200, 200), QSize(201, 151)},
-    {"jpeg_never_below_eighth", "jpeg", QSize(1600, 800), QSize(40, 40), QSize(200, 100)},
-    {"jpeg_smaller_than_view", "jpeg", QSize(300, 200), QSize(400, 300), QSize(300, 200)},
-    {"jpeg_no_view", "jpeg", QSize(640, 480), QSize(), QSize(640, 480)},
-    {"png_whole", "png", QSize(1600, 1200), QSize(200, 150), QSize(1600, 1200)},
+    {"jpeg_eighth_odd", jpegOf, QSize(1601, 1201), QSize(200, 200), QSize(201, 151)},
+    {"jpeg_never_below_eighth", jpegOf, QSize(1600, 800), QSize(40, 40), QSize(200, 100)},
+    {"jpeg_smaller_than_view", jpegOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
+    {"jpeg_no_view", jpegOf, QSize(640, 480), QSize(), QSize(640, 480)},
+    {"png_quarter", pngOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    // A PNG goes past an eighth; its sides round up as a JPEG's do.
+    {"png_sixteenth_odd", pngOf, QSize(1601, 1201), QSize(100, 100), QSize(101, 76)},
+    {"png_alpha", pngWithAlphaOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"png_palette", pngPaletteOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"png_16_bit", png16BitOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"png_interlaced", interlacedPng, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"png_interlaced_odd", interlacedPng, QSize(1601, 1203), QSize(200, 200), QSize(201, 151)},
+    {"png_smaller_than_view", pngOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
+    {"bmp_whole", bmpOf, QSize(1600, 1200), QSize(200, 150), QSize(1600, 1200)},
+    // Metafiles are drawn at the reduced size, never at the size they claim.
+    {"wmf_eighth", wmfOf, QSize(1600, 1200), QSize(200, 150), QSize(200, 150)},
+    {"emf_half", emfOf, QSize(1600, 1200), QSize(800, 800), QSize(800, 600)},
+    {"wmf_no_view", wmfOf, QSize(640, 480), QSize(), QSize(640, 480)},
 };
 
 class PictureFittedDecode : public ::testing::TestWithParam<FittedDecode>
@@ -307,7 +393,7 @@ class PictureFittedDecode : public ::testing::TestWithParam<FittedDecode>
 TEST_P(PictureFittedDecode, CoversTheFittedPictureAndKeepsItsOwnSize)
 {
     const FittedDecode& c = GetParam();
-    const QByteArray bytes = encode(twoColourImage(c.size), c.qtFormat);
+    const QByteArray bytes = c.make(c.size);
     const pictureio::Result result = pictureio::decode(bytes, c.fitWithin);
     ASSERT_TRUE(result.isOk()) << result.message.toStdString();
     EXPECT_EQ(result.pixelSize, c.size);
@@ -328,6 +414,23 @@ TEST_P(PictureFittedDecode, CoversTheFittedPictureAndKeepsItsOwnSize)
 
 INSTANTIATE_TEST_SUITE_P(View, PictureFittedDecode, ::testing::ValuesIn(kFittedDecodes),
                          [](const ::testing::TestParamInfo<FittedDecode>& info) { return std::string(info.param.name); });
+
+// A reduced PNG averages its squares with their alpha: a transparent pixel's colour does not bleed into the
+// opaque ones beside it.
+TEST(PictureFittedDecode, PngAlphaIsAveragedPremultiplied)
+{
+    QImage checker(64, 64, QImage::Format_ARGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 255, 0));
+    const pictureio::Result result = pictureio::decode(encode(checker, "png"), QSize(16, 16));
+    ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+    ASSERT_EQ(result.image.size(), QSize(16, 16));
+    const QColor c = result.image.pixelColor(5, 7);
+    EXPECT_NEAR(c.alpha(), 128, 2);
+    EXPECT_NEAR(c.red(), 255, 3);
+    EXPECT_EQ(c.blue(), 0);
+}
 
 TEST(PictureLoad, MissingFileIsNotFound)
 {
@@ -364,6 +467,29 @@ QByteArray firstHalf(const QByteArray& bytes)
 QByteArray smallBmp() { return encode(twoColourImage(kRasterSize), "bmp"); }
 QByteArray smallJpeg() { return encode(twoColourImage(QSize(64, 64)), "jpeg"); }
 QByteArray smallGif() { return gif(twoColourImage(kRasterSize)); }
+
+// A JPEG whose frame header claims another size.
+QByteArray jpegClaiming(QSize claimed, bool progressive)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(twoColourImage(QSize(16, 16)));
+    const qsizetype frame = bytes.indexOf(progressive ? "\xFF\xC2" : "\xFF\xC0");
+    bytes[frame + 5] = char(claimed.height() >> 8);
+    bytes[frame + 6] = char(claimed.height() & 0xFF);
+    bytes[frame + 7] = char(claimed.width() >> 8);
+    bytes[frame + 8] = char(claimed.width() & 0xFF);
+    return bytes;
+}
+
+// A PNG that claims 65535 x 16000 pixels and holds the first row of them.
+QByteArray pngClaimingHuge()
+{
+    return pngFromRows(QSize(65535, 16000), false, QByteArray(1 + 65535 * 3, '\0'));
+}
 
 // Offsets in the pictures the writers above make.
 constexpr qsizetype kBmpWidth = 18;
@@ -408,6 +534,16 @@ const Damaged kDamaged[] = {
      [] { return patched16(patched16(smallGif(), kGifScreenWidth, 65535), kGifScreenHeight, 65535); },
      Error::TooLarge, "exceeds"},
     {"png_truncated", [] { return firstHalf(encode(twoColourImage(kRasterSize), "png")); }, Error::InvalidData, "PNG"},
+    // Headers that claim more pixels than their data can hold in the format, refused before anything is made.
+    {"png_claims_more_than_its_data_holds", pngClaimingHuge, Error::InvalidData, "needs at least"},
+    {"png_truncated_claiming_65535x16000", [] { return pngClaimingHuge().left(461); }, Error::InvalidData, "needs at least"},
+    {"jpeg_progressive_claims_32768x30000", [] { return jpegClaiming(QSize(32768, 30000), true); },
+     Error::InvalidData, "needs at least"},
+    {"jpeg_baseline_claims_32768x30000", [] { return jpegClaiming(QSize(32768, 30000), false); },
+     Error::InvalidData, "needs at least"},
+    {"gif_screen_claims_30000_square",
+     [] { return patched16(patched16(smallGif(), kGifScreenWidth, 30000), kGifScreenHeight, 30000); },
+     Error::InvalidData, "needs at least"},
     {"ico_truncated", [] { return firstHalf(encode(twoColourImage(QSize(32, 32)), "ico")); }, Error::InvalidData, "icon"},
     {"wmf_record_past_end", [] { return patched32(placeableWmf(), kWmfFirstRecord, 0x7FFFFFFF); },
      Error::InvalidData, "declares"},
@@ -443,6 +579,48 @@ TEST_P(DamagedPicture, FailsCleanlyWithReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, DamagedPicture, ::testing::ValuesIn(kDamaged), damagedName);
+
+// The floor on the bytes a picture needs comes from what its format can compress to at best: pictures
+// that compress as far as real encoders take them still decode.
+TEST(PictureDataFloor, RefusesNoRealPicture)
+{
+    const QSize size(4000, 3000);
+    QImage white(size, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QImage bits(size, QImage::Format_Mono);
+    bits.fill(0);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.setQuality(0);
+        writer.write(white);
+    }
+    QByteArray pngBest;
+    {
+        QBuffer buffer(&pngBest);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        writer.setQuality(0);  // the strongest compression
+        writer.write(white);
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"uniform png", pngBest},
+        {"one-bit png", encode(bits, "png")},
+        {"uniform jpeg", encode(white, "jpeg")},
+        {"uniform progressive jpeg", progressive},
+        {"uniform png, zero rows of data", pngFromRows(QSize(8000, 8000), false, QByteArray(8000 * (1 + 8000 * 3), '\0'))},
+    };
+    for (const auto& c : cases) {
+        const pictureio::Result result = pictureio::decode(c.bytes, QSize(400, 300));
+        EXPECT_TRUE(result.isOk()) << c.name << " of " << c.bytes.size() << " bytes: " << result.message.toStdString();
+    }
+}
 
 // The end-of-image marker is looked for from the end backwards in pieces; one that straddles two pieces
 // (bytes after the marker put it across a border) still counts.

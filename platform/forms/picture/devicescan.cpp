@@ -131,6 +131,35 @@ QString checkJpegComplete(QIODevice* device)
     return QStringLiteral("JPEG of %1 bytes ends without its end-of-image marker (truncated)").arg(size - start);
 }
 
+bool isArithmeticJpeg(QIODevice* device)
+{
+    constexpr uint8_t kFrameFirst = 0xC0;
+    constexpr uint8_t kFrameLast = 0xCF;
+    constexpr uint8_t kHuffmanTables = 0xC4;
+    constexpr uint8_t kReservedJpg = 0xC8;
+    constexpr uint8_t kArithmeticConditioning = 0xCC;
+    constexpr uint8_t kArithmeticFlag = 0x08;  // SOF9 to SOF15 code with arithmetic coding
+    const PositionGuard guard(device);
+    const qint64 start = device->pos();
+    qint64 offset = start + 2;
+    for (;;) {
+        const QByteArray marker = readAt(device, offset, 4);
+        if (marker.size() < 4 || uint8_t(marker[0]) != jpeg::kMarkerPrefix)
+            return false;
+        const uint8_t code = uint8_t(marker[1]);
+        if (code == jpeg::kMarkerPrefix) {
+            ++offset;
+            continue;
+        }
+        if (code >= kFrameFirst && code <= kFrameLast && code != kHuffmanTables && code != kReservedJpg
+            && code != kArithmeticConditioning)
+            return (code & kArithmeticFlag) != 0;
+        if (code == jpeg::kStartOfScan)
+            return false;
+        offset += 2 + ((uint8_t(marker[2]) << 8) | uint8_t(marker[3]));
+    }
+}
+
 QSize gifScreenSize(QIODevice* device)
 {
     const QByteArray header = device->peek(gif::kHeaderBytes);

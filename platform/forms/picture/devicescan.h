@@ -14,6 +14,9 @@ namespace pictureio::detail {
 QString checkJpegComplete(QIODevice* device);
 QString checkGifComplete(QIODevice* device);
 
+// Whether the JPEG's frame is coded arithmetically (SOF9 to SOF15) rather than with Huffman codes.
+bool isArithmeticJpeg(QIODevice* device);
+
 // A GIF's logical screen, on which Qt draws its frames: the size of the decoded picture.
 QSize gifScreenSize(QIODevice* device);
 

@@ -1,6 +1,9 @@
 #include "platform/forms/picture/isolatedcall.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QThread>
 
 #include <cerrno>
 #include <csignal>
@@ -20,6 +23,25 @@ constexpr char kStatusFailed = 'F';
 // Room the child may allocate beyond what the parent had mapped when it forked.
 constexpr rlim_t kChildExtraAddressSpace = rlim_t(2) << 30;
 constexpr qsizetype kReadChunk = 64 * 1024;
+// How often the application's thread looks at its events while it waits.
+constexpr int kPaintSliceMs = 15;
+
+// Set while a wait delivers events, so that a conversion started by one of them waits without doing so.
+bool g_deliveringEvents = false;
+
+bool keepsWindowsPainting()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread() && !g_deliveringEvents;
+}
+
+void deliverWindowEvents()
+{
+    g_deliveringEvents = true;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
+                                    | QEventLoop::X11ExcludeTimers);
+    g_deliveringEvents = false;
+}
 
 bool writeAll(int fd, const char* data, qsizetype length)
 {
@@ -77,7 +99,7 @@ rlim_t currentAddressSpace()
 }  // namespace
 
 IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& work, int timeoutMs,
-                           qint64 maxOutputBytes)
+                           qint64 maxOutputBytes, qint64 reserveBytes)
 {
     IsolatedResult result;
     int fds[2];
@@ -99,18 +121,27 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
     ::close(fds[1]);
 
     QByteArray received;
+    // The status byte comes first.
+    if (reserveBytes > 0 && reserveBytes < maxOutputBytes)
+        received.reserve(qsizetype(reserveBytes + 1));
     bool timedOut = false;
     bool tooMuch = false;
+    const bool painting = keepsWindowsPainting();
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
+        if (painting)
+            deliverWindowEvents();
+        const qint64 remaining = deadline.remainingTime();
         pollfd p{fds[0], POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(qMin<qint64>(deadline.remainingTime(), INT_MAX)));
+        const int ready = ::poll(&p, 1, int(qMin<qint64>(painting ? qMin<qint64>(remaining, kPaintSliceMs) : remaining, INT_MAX)));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready <= 0) {
+        if (ready < 0 || (ready == 0 && deadline.hasExpired())) {
             timedOut = true;
             break;
         }
+        if (ready == 0)
+            continue;
         char buffer[kReadChunk];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
@@ -143,7 +174,9 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
         result.error = QString::fromUtf8(received.mid(1));
     } else {
         result.isOk = true;
-        result.output = received.mid(1);
+        // In place: the output may be a large picture.
+        received.remove(0, 1);
+        result.output = std::move(received);
     }
     return result;
 }

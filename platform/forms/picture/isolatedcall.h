@@ -17,8 +17,11 @@ struct IsolatedResult {
 // converters are C libraries that trust their input; a crash, a runaway allocation or
 // an endless loop in the child becomes an error here instead of taking the program down.
 // work returns false with a message in its second argument when it fails cleanly.
-// The child touches nothing but work: no Qt, no event loop, no exit handlers.
+// The child runs nothing but work: no event loop, no exit handlers.
+// Called on the application's thread, the wait keeps the windows painting: events other than user input,
+// timers and socket notifications are delivered while the child works (input waits until it is done).
+// reserveBytes: the output's likely size, to be received without growing the buffer.
 IsolatedResult runIsolated(const std::function<bool(QByteArray* output, QByteArray* error)>& work,
-                           int timeoutMs, qint64 maxOutputBytes);
+                           int timeoutMs, qint64 maxOutputBytes, qint64 reserveBytes = 0);
 
 }  // namespace pictureio::detail

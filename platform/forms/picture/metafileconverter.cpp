@@ -1,8 +1,11 @@
 #include "platform/forms/picture/metafileconverter.h"
 
 #include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/picture/pictureio.h"
+#include "platform/forms/picture/wmfsvgfixup.h"
 
-#include <QList>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include <emf2svg.h>
 #include <libwmf/api.h>
@@ -11,41 +14,100 @@
 #include <QRectF>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
-#include <optional>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 namespace pictureio::detail {
 
 namespace {
 
-constexpr int kConverterTimeoutMs = 20000;
-constexpr qint64 kMaxSvgBytes = qint64(512) << 20;
+// The child sends four 32-bit numbers ahead of the pixels: the picture's own width and height, then the
+// width and height it was drawn at (0 x 0, and no pixels, when the own size breaks the caps).
+constexpr qsizetype kHeaderBytes = 4 * qsizetype(sizeof(qint32));
+constexpr qint64 kBytesPerPixel = 4;
 
-// The child sends "width height\n" before the SVG so that the parent learns the
-// drawing's extent as libwmf measured it (needed for standard metafiles without size).
-QByteArray sizeLine(double width, double height)
+bool withinCaps(QSize size)
 {
-    return QByteArray::number(qint64(std::ceil(width))) + ' ' + QByteArray::number(qint64(std::ceil(height))) + '\n';
+    return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSidePixels && size.height() <= kMaxSidePixels
+        && qint64(size.width()) * size.height() * kBytesPerPixel <= kMaxDecodedBytes;
 }
 
-SvgConversion unpack(const IsolatedResult& isolated)
+QByteArray header(QSize own, QSize drawn)
 {
-    SvgConversion conversion;
+    const qint32 numbers[] = {own.width(), own.height(), drawn.width(), drawn.height()};
+    return QByteArray(reinterpret_cast<const char*>(numbers), kHeaderBytes);
+}
+
+// In the child: the converter's SVG drawn at the size the caller asked for, after the header.
+bool draw(const QByteArray& svg, QSize own, QSize fitWithin, QByteArray* output, QByteArray* error)
+{
+    if (!withinCaps(own)) {
+        *output = header(own, QSize(0, 0));
+        return true;
+    }
+    const QSize drawn = metafileRenderSize(own, fitWithin);
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) {
+        *error = "the converter gave a drawing Qt SVG cannot read";
+        return false;
+    }
+    output->reserve(kHeaderBytes + qsizetype(drawn.width()) * drawn.height() * kBytesPerPixel);
+    *output = header(own, drawn);
+    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+        *error = "no memory to draw the metafile";
+        return false;
+    }
+    // A metafile paints only what it draws; the rest stays transparent over the control's back colour.
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(drawn)));
+    painter.end();
+    output->append(reinterpret_cast<const char*>(image.constBits()), qsizetype(image.sizeInBytes()));
+    return true;
+}
+
+// In the parent: the child's output as a picture, its pixels used where they arrived.
+MetafileRendering unpack(IsolatedResult isolated)
+{
+    MetafileRendering rendering;
     if (!isolated.isOk) {
-        conversion.error = isolated.error;
-        return conversion;
+        rendering.error = isolated.error;
+        return rendering;
     }
-    const qsizetype newline = isolated.output.indexOf('\n');
-    const QList<QByteArray> numbers = isolated.output.left(newline).split(' ');
-    if (newline < 0 || numbers.size() != 2) {
-        conversion.error = QStringLiteral("the converter's output has no size line");
-        return conversion;
+    if (isolated.output.size() < kHeaderBytes) {
+        rendering.error = QStringLiteral("the converter's output has no sizes");
+        return rendering;
     }
-    conversion.contentSize = QSize(numbers[0].toInt(), numbers[1].toInt());
-    conversion.svg = isolated.output.mid(newline + 1);
-    conversion.isOk = true;
-    return conversion;
+    qint32 numbers[4];
+    std::memcpy(numbers, isolated.output.constData(), kHeaderBytes);
+    rendering.pixelSize = QSize(numbers[0], numbers[1]);
+    const QSize drawn(numbers[2], numbers[3]);
+    const qint64 pixelBytes = qint64(std::max(0, drawn.width())) * std::max(0, drawn.height()) * kBytesPerPixel;
+    if (isolated.output.size() - kHeaderBytes != pixelBytes) {
+        rendering.error = QStringLiteral("the converter's output does not match its sizes");
+        return rendering;
+    }
+    rendering.isOk = true;
+    if (drawn.isEmpty())
+        return rendering;
+    auto* kept = new QByteArray(std::move(isolated.output));
+    uchar* pixels = reinterpret_cast<uchar*>(kept->data()) + kHeaderBytes;
+    if (reinterpret_cast<quintptr>(pixels) % alignof(quint32) != 0) {
+        // QImage wants its rows aligned; a buffer that is not gets copied.
+        rendering.image = QImage(pixels, drawn.width(), drawn.height(), drawn.width() * int(kBytesPerPixel),
+                                 QImage::Format_ARGB32_Premultiplied).copy();
+        delete kept;
+        return rendering;
+    }
+    rendering.image = QImage(pixels, drawn.width(), drawn.height(), drawn.width() * int(kBytesPerPixel),
+                             QImage::Format_ARGB32_Premultiplied,
+                             [](void* info) { delete static_cast<QByteArray*>(info); }, kept);
+    return rendering;
 }
 
 // libwmf's device space is in points. Its scan measures only what is drawn, so a picture
@@ -100,7 +162,8 @@ std::optional<wmfD_Rect> wmfDeviceFrame(const WmfMapping& m)
     return frame;
 }
 
-bool wmfToSvg(QByteArray bytes, const WmfMapping& mapping, QSize targetSize, QByteArray* output, QByteArray* error)
+bool drawWmf(QByteArray bytes, const WmfMapping& mapping, QSize ownSize, QSize fitWithin, QByteArray* output,
+             QByteArray* error)
 {
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
@@ -127,8 +190,16 @@ bool wmfToSvg(QByteArray bytes, const WmfMapping& mapping, QSize targetSize, QBy
     }
     const double contentWidth = std::max(1.0f, bbox.BR.x - bbox.TL.x);
     const double contentHeight = std::max(1.0f, bbox.BR.y - bbox.TL.y);
-    if (!targetSize.isValid())
-        targetSize = QSize(int(std::ceil(contentWidth)), int(std::ceil(contentHeight)));
+    if (!ownSize.isValid())
+        ownSize = QSize(int(std::min(std::ceil(contentWidth), double(INT_MAX))),
+                        int(std::min(std::ceil(contentHeight), double(INT_MAX))));
+    if (!withinCaps(ownSize)) {
+        wmf_api_destroy(api);
+        *output = header(ownSize, QSize(0, 0));
+        return true;
+    }
+    // The SVG is made at the size it is drawn at.
+    const QSize targetSize = metafileRenderSize(ownSize, fitWithin);
 
     wmf_svg_t* device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
@@ -148,14 +219,19 @@ bool wmfToSvg(QByteArray bytes, const WmfMapping& mapping, QSize targetSize, QBy
         *error = "libwmf failed to draw the metafile (error " + QByteArray::number(int(played)) + ")";
         return false;
     }
-    *output = sizeLine(contentWidth, contentHeight) + QByteArray(svg, qsizetype(svgLength));
+    const QByteArray drawing = fixLibwmfSvg(QByteArray(svg, qsizetype(svgLength)));
     // The stream's memory belongs to the API and goes with it.
     wmf_api_destroy(api);
-    return true;
+    return draw(drawing, ownSize, fitWithin, output, error);
 }
 
-bool emfToSvg(QByteArray bytes, QSize targetSize, QByteArray* output, QByteArray* error)
+bool drawEmf(QByteArray bytes, QSize ownSize, QSize fitWithin, QByteArray* output, QByteArray* error)
 {
+    if (!withinCaps(ownSize)) {
+        *output = header(ownSize, QSize(0, 0));
+        return true;
+    }
+    const QSize targetSize = metafileRenderSize(ownSize, fitWithin);
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");
     options.verbose = false;
@@ -171,25 +247,59 @@ bool emfToSvg(QByteArray bytes, QSize targetSize, QByteArray* output, QByteArray
         *error = "libemf2svg could not convert the metafile";
         return false;
     }
-    *output = sizeLine(targetSize.width(), targetSize.height()) + QByteArray(svg, qsizetype(svgLength));
+    const QByteArray drawing(svg, qsizetype(svgLength));
     std::free(svg);
-    return true;
+    return draw(drawing, ownSize, fitWithin, output, error);
 }
 
 }  // namespace
 
-SvgConversion convertWmfToSvg(const QByteArray& bytes, const WmfMapping& mapping, QSize targetSize)
+QSize metafileRenderSize(QSize pixelSize, QSize fitWithin)
 {
-    return unpack(runIsolated([&](QByteArray* output, QByteArray* error) {
-        return wmfToSvg(bytes, mapping, targetSize, output, error);
-    }, kConverterTimeoutMs, kMaxSvgBytes));
+    if (pixelSize.isEmpty())
+        return pixelSize;
+    qint64 divisor = fitWithin.isValid() ? reductionFor(pixelSize, fitWithin) : 1;
+    const auto reduced = [&](qint64 d) {
+        return QSize(int((pixelSize.width() + d - 1) / d), int((pixelSize.height() + d - 1) / d));
+    };
+    while (qint64(reduced(divisor).width()) * reduced(divisor).height() > kMaxMetafileRenderPixels)
+        divisor *= 2;
+    return reduced(divisor);
 }
 
-SvgConversion convertEmfToSvg(const QByteArray& bytes, QSize targetSize)
+namespace {
+
+// Room for the header and the largest drawing; where the drawn size is known, the parent's buffer is made
+// that big at once.
+qint64 expectedOutput(QSize pixelSize, QSize fitWithin, qint64* reserve)
 {
+    if (withinCaps(pixelSize)) {
+        const QSize drawn = metafileRenderSize(pixelSize, fitWithin);
+        *reserve = kHeaderBytes + qint64(drawn.width()) * drawn.height() * kBytesPerPixel;
+    } else {
+        *reserve = 0;
+    }
+    return kHeaderBytes + kMaxMetafileRenderPixels * kBytesPerPixel;
+}
+
+}  // namespace
+
+MetafileRendering renderWmf(const QByteArray& bytes, const WmfMapping& mapping, QSize pixelSize, QSize fitWithin)
+{
+    qint64 reserve = 0;
+    const qint64 maxOutput = expectedOutput(pixelSize, fitWithin, &reserve);
     return unpack(runIsolated([&](QByteArray* output, QByteArray* error) {
-        return emfToSvg(bytes, targetSize, output, error);
-    }, kConverterTimeoutMs, kMaxSvgBytes));
+        return drawWmf(bytes, mapping, pixelSize, fitWithin, output, error);
+    }, kConverterTimeoutMs, maxOutput, reserve));
+}
+
+MetafileRendering renderEmf(const QByteArray& bytes, QSize pixelSize, QSize fitWithin)
+{
+    qint64 reserve = 0;
+    const qint64 maxOutput = expectedOutput(pixelSize, fitWithin, &reserve);
+    return unpack(runIsolated([&](QByteArray* output, QByteArray* error) {
+        return drawEmf(bytes, pixelSize, fitWithin, output, error);
+    }, kConverterTimeoutMs, maxOutput, reserve));
 }
 
 }  // namespace pictureio::detail

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -8,16 +9,28 @@
 
 namespace pictureio::detail {
 
-struct SvgConversion {
+// A metafile drawn into pixels.
+struct MetafileRendering {
     bool isOk = false;
     QString error;
-    QByteArray svg;
-    QSize contentSize;  // the drawing's own extent as the converter measured it, in its units
+    // The picture's own size: the one given, or for a WMF without one the drawing's extent, one unit a pixel.
+    QSize pixelSize;
+    // Drawn at metafileRenderSize(pixelSize, fitWithin); null when pixelSize breaks the caps.
+    QImage image;
 };
 
-// Both run the C converter in a child process (see runIsolated) on the caller's bytes,
-// which the caller has already checked with inspectWmf / inspectEmf.
-SvgConversion convertWmfToSvg(const QByteArray& bytes, const WmfMapping& mapping, QSize targetSize);
-SvgConversion convertEmfToSvg(const QByteArray& bytes, QSize targetSize);
+// Converters stopped after this long leave the picture unreadable.
+constexpr int kConverterTimeoutMs = 3000;
+// A metafile is never drawn larger than this many pixels, whatever size it claims.
+constexpr qint64 kMaxMetafileRenderPixels = qint64(1) << 25;
+
+// The size a metafile of pixelSize is drawn at: reduced by reductionFor's divisor for a view of fitWithin
+// (none without a view), and further by halves while it exceeds kMaxMetafileRenderPixels.
+QSize metafileRenderSize(QSize pixelSize, QSize fitWithin);
+
+// Both run the C converter and the drawing in a child process (see runIsolated) on the caller's bytes,
+// which the caller has already checked with inspectWmf / inspectEmf. pixelSize may be invalid for a WMF.
+MetafileRendering renderWmf(const QByteArray& bytes, const WmfMapping& mapping, QSize pixelSize, QSize fitWithin);
+MetafileRendering renderEmf(const QByteArray& bytes, QSize pixelSize, QSize fitWithin);
 
 }  // namespace pictureio::detail

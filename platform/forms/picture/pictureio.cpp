@@ -3,13 +3,10 @@
 #include "platform/forms/picture/metafileheader.h"
 #include "platform/forms/picture/metafileconverter.h"
 #include "platform/forms/picture/rasterdecoder.h"
-#include "platform/forms/picture/wmfsvgfixup.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -19,6 +16,8 @@ namespace {
 
 // Enough leading bytes to recognise every format, including the EMF signature at offset 40.
 constexpr qsizetype kSniffBytes = 88;
+// Past 65535 pixels a side no picture is decoded; 2^14 brings that to 4.
+constexpr int kLargestDivisor = 1 << 14;
 
 using detail::failure;
 
@@ -27,56 +26,43 @@ bool isRaster(Format format)
     return format != Format::Unknown && format != Format::Wmf && format != Format::Emf;
 }
 
-Result decodeMetafile(const QByteArray& bytes, Format format)
+Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin)
 {
     const detail::MetafileLayout layout =
         format == Format::Wmf ? detail::inspectWmf(bytes) : detail::inspectEmf(bytes);
     if (!layout.isValid)
         return failure(Error::InvalidData, format, layout.error);
     if (layout.pixelSize.isValid()) {
-        const Result checked = detail::checkDecodedSize(layout.pixelSize, format);
+        const Result checked = detail::checkDecodedSize(layout.pixelSize, format,
+                                                        detail::metafileRenderSize(layout.pixelSize, fitWithin));
         if (!checked.isOk())
             return checked;
     }
 
-    const detail::SvgConversion svg = format == Format::Wmf
-        ? detail::convertWmfToSvg(bytes, layout.wmfMapping, layout.pixelSize)
-        : detail::convertEmfToSvg(bytes, layout.pixelSize);
-    if (!svg.isOk)
+    // The converter and the drawing run in a child process, which draws at the size the picture is shown
+    // at, never at the size it claims.
+    detail::MetafileRendering rendering = format == Format::Wmf
+        ? detail::renderWmf(bytes, layout.wmfMapping, layout.pixelSize, fitWithin)
+        : detail::renderEmf(bytes, layout.pixelSize, fitWithin);
+    if (!rendering.isOk)
         return failure(Error::InvalidData, format,
-                       QStringLiteral("%1 could not be converted: %2").arg(formatName(format), svg.error));
-
-    QSize size = layout.pixelSize;
-    if (!size.isValid()) {
-        // A standard metafile without window extent: the drawing's extent, one unit a pixel.
-        size = svg.contentSize;
-        const Result checked = detail::checkDecodedSize(size, format);
-        if (!checked.isOk())
-            return checked;
+                       QStringLiteral("%1 could not be converted: %2").arg(formatName(format), rendering.error));
+    if (rendering.image.isNull()) {
+        // A standard metafile without window extent whose drawing reaches past the caps.
+        const Result checked = detail::checkDecodedSize(rendering.pixelSize, format);
+        return checked.isOk() ? failure(Error::InvalidData, format,
+                                        QStringLiteral("%1 gave no picture").arg(formatName(format)))
+                              : checked;
     }
-
-    QSvgRenderer renderer(format == Format::Wmf ? detail::fixLibwmfSvg(svg.svg) : svg.svg);
-    if (!renderer.isValid())
-        return failure(Error::InvalidData, format,
-                       QStringLiteral("%1 gave a drawing Qt SVG cannot read").arg(formatName(format)));
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return failure(Error::TooLarge, format,
-                       QStringLiteral("no memory for a %1 x %2 picture").arg(size.width()).arg(size.height()));
-    // A metafile paints only what it draws; the rest stays transparent over the control's back colour.
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
 
     Result result;
     result.format = format;
-    result.pixelSize = size;
-    result.image = std::move(image);
+    result.pixelSize = rendering.pixelSize;
+    result.image = std::move(rendering.image);
     return result;
 }
 
-Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head, QSize fitWithin = {})
+Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head, QSize fitWithin)
 {
     const Format format = detectFormat(head);
     if (format == Format::Unknown)
@@ -92,7 +78,7 @@ Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& 
     if (bytes.size() != totalBytes)
         return failure(Error::InvalidData, format,
                        QStringLiteral("read %1 of %2 bytes of the metafile").arg(bytes.size()).arg(totalBytes));
-    return decodeMetafile(bytes, format);
+    return decodeMetafile(bytes, format, fitWithin);
 }
 
 }  // namespace
@@ -150,6 +136,16 @@ Result decode(const QByteArray& bytes, QSize fitWithin)
     return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes), fitWithin);
 }
 
+QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
+{
+    Result result = decode(bytes, sizePixels);
+    if (!result.isOk() || result.image.isNull())
+        return {};
+    if (!sizePixels.isValid() || sizePixels == result.image.size())
+        return std::move(result.image);
+    return result.image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 int reductionFor(QSize pictureSize, QSize fitWithin)
 {
     if (pictureSize.isEmpty() || fitWithin.isEmpty())
@@ -158,15 +154,24 @@ int reductionFor(QSize pictureSize, QSize fitWithin)
     const double fit = std::min(double(fitWithin.width()) / pictureSize.width(),
                                 double(fitWithin.height()) / pictureSize.height());
     int divisor = 1;
-    while (divisor < 8 && fit * divisor * 2 <= 1.0)
+    while (divisor < kLargestDivisor && fit * divisor * 2 <= 1.0)
         divisor *= 2;
     return divisor;
 }
 
 bool decodesAlike(const Result& result, QSize a, QSize b)
 {
-    // Only a JPEG is decoded for its view, and only through the divisor.
-    return result.format != Format::Jpeg || reductionFor(result.pixelSize, a) == reductionFor(result.pixelSize, b);
+    // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8.
+    switch (result.format) {
+    case Format::Jpeg:
+        return std::min(reductionFor(result.pixelSize, a), 8) == std::min(reductionFor(result.pixelSize, b), 8);
+    case Format::Png:
+    case Format::Wmf:
+    case Format::Emf:
+        return reductionFor(result.pixelSize, a) == reductionFor(result.pixelSize, b);
+    default:
+        return true;
+    }
 }
 
 void loadReaders()
@@ -177,13 +182,18 @@ void loadReaders()
 
 Result load(const QString& path)
 {
+    return load(path, QSize());
+}
+
+Result load(const QString& path, QSize fitWithin)
+{
     QFile file(path);
     if (!QFileInfo(path).isFile())
         return failure(Error::NotFound, Format::Unknown, QStringLiteral("no picture file %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         return failure(Error::NotFound, Format::Unknown,
                        QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    Result result = decodeFromDevice(&file, file.size(), file.peek(kSniffBytes));
+    Result result = decodeFromDevice(&file, file.size(), file.peek(kSniffBytes), fitWithin);
     if (!result.isOk())
         result.message = path + QStringLiteral(": ") + result.message;
     return result;

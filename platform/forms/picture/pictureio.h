@@ -35,7 +35,7 @@ struct Result {
     QString message;       // what failed and why; empty on success
     Format format = Format::Unknown;
     // The picture's size in pixels. For metafiles this is their physical size at 96 dpi
-    // (see probeSize); the image is rendered at exactly this size.
+    // (see probeSize); without a view they are drawn at this size, up to 2^25 pixels.
     QSize pixelSize;
     // The decoded pixels: pixelSize, or smaller when the picture was decoded to fit a view.
     QImage image;
@@ -45,20 +45,27 @@ struct Result {
     bool isReduced() const { return !image.isNull() && image.size() != pixelSize; }
 };
 
-// Caps on a decoded picture. A header asking for more is refused before anything is
-// allocated, so that a damaged or hostile file fails cleanly.
+// Caps on a decoded picture. A header asking for more, or for more pixels than the picture's data can
+// hold in its format, is refused before anything is allocated, so that a damaged or hostile file fails
+// cleanly.
 constexpr int kMaxSidePixels = 65535;
 constexpr qint64 kMaxDecodedBytes = qint64(4) << 30;  // 4 bytes per pixel
 
 Result load(const QString& path);
+Result load(const QString& path, QSize fitWithin);
 Result decode(const QByteArray& bytes);
-// Decodes for a view of fitWithin pixels: a JPEG larger than the view is decoded at the
-// smallest of its scales 1/2, 1/4, 1/8 that still covers the picture fitted into the view,
-// so that drawing it at the fitted size loses nothing. Other formats are decoded whole.
+// Decodes for a view of fitWithin pixels: a picture larger than the view is decoded at 1/divisor of
+// its size (reductionFor), which still covers the picture fitted into the view, so that drawing it at
+// the fitted size loses nothing. A JPEG goes no further than 1/8, its smallest scale; a PNG is reduced
+// while it is decoded; a metafile is drawn at that size. Other formats are decoded whole.
 // pixelSize is the picture's own size either way.
 Result decode(const QByteArray& bytes, QSize fitWithin);
 
-// The divisor (1, 2, 4 or 8) of the reduced decode of a pictureSize picture shown fitted
+// The picture at exactly sizePixels: decoded for a view of that size, then scaled to it. A null image
+// when the picture cannot be read.
+QImage decodeAt(const QByteArray& bytes, QSize sizePixels);
+
+// The divisor (a power of two) of the reduced decode of a pictureSize picture shown fitted
 // into fitWithin: the largest whose reduced picture is nowhere smaller than the fitted one.
 int reductionFor(QSize pictureSize, QSize fitWithin);
 // Whether decoding the picture of result for a view of a and for a view of b gives the same image.

@@ -2,6 +2,7 @@
 
 #include "platform/forms/picture/bmpheader.h"
 #include "platform/forms/picture/devicescan.h"
+#include "platform/forms/picture/pngreduce.h"
 #include "platform/system/largebuffer.h"
 
 #include <QBuffer>
@@ -17,6 +18,15 @@ namespace {
 
 constexpr qint64 kBytesPerPixel = 4;
 constexpr qint64 kBytesPerMiB = qint64(1) << 20;
+// How many pixels one byte of the format's data can stand for at the very most. A JPEG codes each 8 x 8
+// block of its largest component in at least one bit of a Huffman code (an arithmetic coder needs less, a
+// 64th is far below what it reaches); LZW codes of 12 bits stand for at most 4096 pixels.
+constexpr qint64 kJpegBlockSide = 8;
+constexpr qint64 kJpegHuffmanBlocksPerByte = 8;
+constexpr qint64 kJpegArithmeticBlocksPerByte = 8 * 64;
+constexpr qint64 kGifPixelsPerByte = 4096 * 8 / 12 + 1;
+constexpr qsizetype kPngHeadBytes = 33;
+constexpr int kLargestJpegDivisor = 8;  // libjpeg decodes at 1/2, 1/4 or 1/8 of the size
 
 QByteArray qtFormat(Format format)
 {
@@ -56,6 +66,24 @@ qint64 availableMemoryBytes()
     return -1;
 }
 
+// The fewest bytes of data a picture of size pixels can come in; 0 where the format sets no floor.
+qint64 minimumBytes(QIODevice* device, Format format, QSize size)
+{
+    switch (format) {
+    case Format::Png:
+        return pngMinimumBytes(readPngHeader(device->peek(kPngHeadBytes)));
+    case Format::Jpeg: {
+        const qint64 blocks = (size.width() + kJpegBlockSide - 1) / kJpegBlockSide
+            * ((size.height() + kJpegBlockSide - 1) / kJpegBlockSide);
+        return blocks / (isArithmeticJpeg(device) ? kJpegArithmeticBlocksPerByte : kJpegHuffmanBlocksPerByte);
+    }
+    case Format::Gif:
+        return qint64(size.width()) * size.height() / kGifPixelsPerByte;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 Result failure(Error error, Format format, const QString& message)
@@ -67,7 +95,24 @@ Result failure(Error error, Format format, const QString& message)
     return result;
 }
 
-Result checkDecodedSize(QSize size, Format format)
+Result checkDecodedSize(QSize size, Format format, QSize decoded)
+{
+    const Result capped = checkCaps(size, format);
+    if (!capped.isOk())
+        return capped;
+    // What is made is the decoded picture, which may be a reduced one.
+    const QSize made = decoded.isValid() ? decoded : size;
+    const qint64 madeBytes = qint64(made.width()) * made.height() * kBytesPerPixel;
+    const qint64 available = availableMemoryBytes();
+    if (available >= 0 && madeBytes > available)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("%1 picture of %2 x %3 pixels needs %4 MiB, only %5 MiB of memory are free")
+                           .arg(formatName(format)).arg(made.width()).arg(made.height())
+                           .arg(madeBytes / kBytesPerMiB).arg(available / kBytesPerMiB));
+    return capped;
+}
+
+Result checkCaps(QSize size, Format format)
 {
     if (!size.isValid() || size.isEmpty())
         return failure(Error::InvalidData, format,
@@ -79,12 +124,6 @@ Result checkDecodedSize(QSize size, Format format)
                        QStringLiteral("%1 picture of %2 x %3 pixels exceeds the limit of %4 pixels a side and %5 MiB")
                            .arg(formatName(format)).arg(size.width()).arg(size.height())
                            .arg(kMaxSidePixels).arg(kMaxDecodedBytes / kBytesPerMiB));
-    const qint64 available = availableMemoryBytes();
-    if (available >= 0 && bytes > available)
-        return failure(Error::TooLarge, format,
-                       QStringLiteral("%1 picture of %2 x %3 pixels needs %4 MiB, only %5 MiB of memory are free")
-                           .arg(formatName(format)).arg(size.width()).arg(size.height())
-                           .arg(bytes / kBytesPerMiB).arg(available / kBytesPerMiB));
     Result ok;
     ok.format = format;
     ok.pixelSize = size;
@@ -115,6 +154,7 @@ QSize rasterHeaderSize(QIODevice* device, Format format)
 
 Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin)
 {
+    const qint64 start = device->pos();
     if (format == Format::Bmp) {
         const BmpLayout layout = inspectBmp(device->peek(kBmpHeaderPeekBytes), totalBytes);
         if (!layout.isValid)
@@ -135,28 +175,60 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     if (!declared.isValid())
         return failure(Error::InvalidData, format,
                        QStringLiteral("%1 header unreadable: %2").arg(formatName(format), reader.errorString()));
-    Result checked = checkDecodedSize(declared, format);
+    // Qt reports a GIF's first frame as its size but paints it on the logical screen.
+    const QSize screen = format == Format::Gif ? gifScreenSize(device) : QSize();
+    const QSize canvas = screen.isEmpty() ? declared : screen;
+
+    // JPEG decodes at 1/2, 1/4 or 1/8 of its size in the transform itself, at a fraction of the work; a PNG
+    // is reduced row by row as it is decoded, by any power of two. The size asked for is the one that scale
+    // gives, so that the reader does not resample it afterwards.
+    int divisor = 1;
+    if (format == Format::Jpeg)
+        divisor = std::min(reductionFor(declared, fitWithin), kLargestJpegDivisor);
+    else if (format == Format::Png)
+        divisor = reductionFor(declared, fitWithin);
+    for (const QSize claimed : {declared, screen}) {
+        const Result capped = claimed.isEmpty() ? Result() : checkCaps(claimed, format);
+        if (!capped.isOk())
+            return capped;
+    }
+    // A header may claim far more pixels than its data can hold; such a picture is refused before anything
+    // is allocated for it.
+    // Qt's reader has read on past the header; the scans start from the picture's first byte.
+    const qint64 readerPosition = device->pos();
+    device->seek(start);
+    const qint64 needed = minimumBytes(device, format, canvas.expandedTo(declared));
+    device->seek(readerPosition);
+    if (needed > totalBytes)
+        return failure(Error::InvalidData, format,
+                       QStringLiteral("%1 picture of %2 x %3 pixels needs at least %4 bytes of data, it has %5")
+                           .arg(formatName(format)).arg(canvas.width()).arg(canvas.height()).arg(needed).arg(totalBytes));
+
+    const QSize decodedSize((declared.width() + divisor - 1) / divisor, (declared.height() + divisor - 1) / divisor);
+    const Result checked = checkDecodedSize(declared, format, decodedSize);
     if (!checked.isOk())
         return checked;
-    // Qt reports a GIF's first frame as its size but paints it on the logical screen.
-    if (format == Format::Gif && !gifScreenSize(device).isEmpty()) {
-        checked = checkDecodedSize(gifScreenSize(device), format);
-        if (!checked.isOk())
-            return checked;
+    if (!screen.isEmpty()) {
+        const Result screenChecked = checkDecodedSize(screen, format);
+        if (!screenChecked.isOk())
+            return screenChecked;
+    }
+
+    if (format == Format::Png && divisor > 1) {
+        device->seek(start);
+        Result reduced = decodePngReduced(device, divisor);
+        if (reduced.isOk())
+            reduced.pixelSize = declared;
+        return reduced;
     }
 
     raiseQtAllocationLimit();
-    // JPEG decodes at 1/2, 1/4 or 1/8 of its size in the transform itself, at a fraction of the work;
-    // the size asked for is the one that scale gives, so the reader does not resample it afterwards.
-    const int divisor = format == Format::Jpeg ? reductionFor(declared, fitWithin) : 1;
     if (divisor > 1)
-        reader.setScaledSize(QSize((declared.width() + divisor - 1) / divisor,
-                                   (declared.height() + divisor - 1) / divisor));
+        reader.setScaledSize(decodedSize);
     // Qt's readers fill an image of the right size and format that they are given; a big one is made ready
     // here so that filling it does not fault its pages in one by one.
     QImage image;
     const QImage::Format decodedFormat = reader.imageFormat();
-    const QSize decodedSize = divisor > 1 ? reader.scaledSize() : declared;
     if (decodedFormat != QImage::Format_Invalid
         && qint64(decodedSize.width()) * decodedSize.height() * kBytesPerPixel >= qint64(sys::kLargeBufferBytes)) {
         image = QImage(decodedSize, decodedFormat);

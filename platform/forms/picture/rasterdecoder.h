@@ -11,7 +11,7 @@ Result failure(Error error, Format format, const QString& message);
 
 // Decodes a raster picture through Qt's image readers after checking the size its
 // header declares. device is positioned at the picture's first byte; totalBytes is its length.
-// A valid fitWithin lets a JPEG be decoded at a reduced scale (see pictureio::decode).
+// A valid fitWithin lets a JPEG or a PNG be decoded at a reduced scale (see pictureio::decode).
 Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin = {});
 
 // Size from the header through Qt's reader, without decoding the pixels.
@@ -20,7 +20,10 @@ QSize rasterHeaderSize(QIODevice* device, Format format);
 // Loads Qt's reader of format (see pictureio::loadReaders).
 void loadReader(Format format);
 
-// Refuses a size that breaks the caps or does not fit in the memory free right now.
-Result checkDecodedSize(QSize size, Format format);
+// Refuses a picture of size pixels that breaks the caps, or whose decoded picture (size itself unless a
+// reduced size is given) does not fit in the memory free right now.
+Result checkDecodedSize(QSize size, Format format, QSize decoded = {});
+// The caps alone: sides and bytes of the picture's own size.
+Result checkCaps(QSize size, Format format);
 
 }  // namespace pictureio::detail
