@@ -2,7 +2,6 @@
 #include "launcher/main.h"
 
 #include "launcher/clocktext.h"
-#include "platform/forms/picture/pictureio.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
 
@@ -58,9 +57,9 @@ void main::RunPictureShow()
     for (;;) {
         // A picture that cannot be loaded leaves the loader with the one before.
         step([&] {
-            pictureio::Result loaded = pictureio::load(folder + QLatin1Char('/') + File1.list(showIndex));
-            if (loaded.isOk())
-                Image2.setPicture(loaded.image);
+            const QImage loaded = loadShownPicture(folder + QLatin1Char('/') + File1.list(showIndex));
+            if (!loaded.isNull())
+                Image2.setPicture(loaded);
         });
         step([&] { Picture4.setPicture(Image2.picture()); });
         revealShowPicture();

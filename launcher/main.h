@@ -82,6 +82,8 @@ public:
     void BuildLinkTree();
     // The picture source's file or first picture, or the built-in picture (step 8 of the load).
     void ChooseInterfacePicture();
+    // A picture file decoded for the most the window can show of it: its screen.
+    QImage loadShownPicture(const QString &path) const;
     // Element i of each array, made as a hidden copy of element 0 the first time it is needed.
     forms::Label &menuItemControl(int i);
     forms::CommandButton &hotSpotButtonControl(int i);

@@ -9,6 +9,9 @@
 #include "platform/system/programfolder.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
 
 namespace launcher {
 
@@ -45,12 +48,6 @@ void applyFontName(forms::Control &control, const QString &name)
 {
     if (!name.trimmed().isEmpty())
         control.setFontName(name);
-}
-
-QImage loadPicture(const QString &path)
-{
-    pictureio::Result result = pictureio::load(path);
-    return result.isOk() ? std::move(result.image) : QImage();
 }
 
 } // namespace
@@ -162,12 +159,22 @@ bool main::ReadUserFile()
     return true;
 }
 
+QImage main::loadShownPicture(const QString &path) const
+{
+    // The interface picture is stretched over the window, which is never larger than its screen: a bigger
+    // picture is decoded at about the screen's size.
+    const QScreen *screen = widget()->screen() ? widget()->screen() : QGuiApplication::primaryScreen();
+    const QSize fit = screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
+    pictureio::Result result = pictureio::load(path, fit);
+    return result.isOk() ? std::move(result.image) : QImage();
+}
+
 void main::ChooseInterfacePicture()
 {
     const QString source = Settings.PictureSource;
     const QString path = source.trimmed().isEmpty() ? QString() : sys::mapWindowsPath(source);
     if (!path.isEmpty() && sys::fileExists(path)) {
-        Image1.setPicture(loadPicture(path));
+        Image1.setPicture(loadShownPicture(path));
         return;
     }
     if (!path.isEmpty() && QFileInfo(path).isDir()) {
@@ -176,7 +183,7 @@ void main::ChooseInterfacePicture()
         if (File1.listCount() == 0)
             Image1.setPicture(Picture2.picture());
         else
-            Image1.setPicture(loadPicture(File1.path() + QLatin1Char('/') + File1.list(0)));
+            Image1.setPicture(loadShownPicture(File1.path() + QLatin1Char('/') + File1.list(0)));
         return;
     }
     File1.setPattern(QString::fromLatin1(kNothingPattern));

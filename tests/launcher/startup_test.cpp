@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +249,21 @@ TEST_F(LauncherStartTest, InterfacePicture)
     }
     start(userFile(QStringLiteral("show"), QStringLiteral("255255255"), kTreeRows));
     EXPECT_EQ(w->File1.files(), (QStringList{"A.bmp", "b.JPG", "c.jpg"}));
+}
+
+// A picture far larger than the screen is decoded at about the screen's size: the window never shows more.
+TEST_F(LauncherStartTest, InterfacePictureLargerThanTheScreen)
+{
+    const QSize own(6400, 4800);
+    writePicture(QStringLiteral("huge.jpg"), own);
+    start(userFile(QStringLiteral("huge.jpg"), QStringLiteral("255255255"), kTreeRows));
+    const QSize shown = w->Image1.picture().size();
+    const QSize screen = w->widget()->screen()->geometry().size() * w->widget()->screen()->devicePixelRatio();
+    const QSize fitted = own.scaled(screen, Qt::KeepAspectRatio);
+    EXPECT_LT(shown.width(), own.width());
+    EXPECT_GE(shown.width(), fitted.width());
+    EXPECT_GE(shown.height(), fitted.height());
+    EXPECT_EQ(shown.width() * own.height(), shown.height() * own.width());
 }
 
 // Sizes and captions no window can show are skipped or cut to what it can: a 5000-point label made the start
