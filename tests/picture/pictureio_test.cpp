@@ -1,6 +1,8 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
 #include "tests/picture/metafilewriter.h"
+#include "tests/picture/peakmemory.h"
+#include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -8,6 +10,7 @@
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,45 +117,6 @@ QByteArray iconAsCursor(QByteArray ico)
     return ico;
 }
 
-// PNG chunks: length, type, data, CRC-32 of type and data.
-quint32 crc32(const QByteArray& bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= uchar(byte);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const char* type, const QByteArray& data)
-{
-    QByteArray out;
-    const auto put32be = [&](quint32 v) {
-        for (int shift = 24; shift >= 0; shift -= 8)
-            out.append(char((v >> shift) & 0xFF));
-    };
-    put32be(quint32(data.size()));
-    const QByteArray typed = QByteArray(type) + data;
-    out.append(typed);
-    put32be(crc32(typed));
-    return out;
-}
-
-// A PNG of 8-bit RGB samples whose filtered rows (filter byte 0 and the samples) are given whole.
-QByteArray pngFromRows(QSize size, bool interlaced, const QByteArray& rows)
-{
-    QByteArray ihdr;
-    for (const quint32 v : {quint32(size.width()), quint32(size.height())})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            ihdr.append(char((v >> shift) & 0xFF));
-    ihdr.append(char(8)).append(char(2)).append(char(0)).append(char(0)).append(char(interlaced ? 1 : 0));
-    // qCompress puts the length before the zlib stream.
-    return QByteArray("\x89PNG\r\n\x1A\n", 8) + pngChunk("IHDR", ihdr) + pngChunk("IDAT", qCompress(rows, 9).mid(4))
-        + pngChunk("IEND", {});
-}
-
 // Qt writes no interlaced PNG: the seven passes of the two-colour picture, written here.
 QByteArray interlacedPng(QSize size)
 {
@@ -171,7 +135,7 @@ QByteArray interlacedPng(QSize size)
             }
         }
     }
-    return pngFromRows(size, true, rows);
+    return pngwriter::fromRows(size, true, rows);
 }
 
 bool near(QColor actual, QColor expected, int tolerance)
@@ -488,7 +452,7 @@ QByteArray jpegClaiming(QSize claimed, bool progressive)
 // A PNG that claims 65535 x 16000 pixels and holds the first row of them.
 QByteArray pngClaimingHuge()
 {
-    return pngFromRows(QSize(65535, 16000), false, QByteArray(1 + 65535 * 3, '\0'));
+    return pngwriter::fromRows(QSize(65535, 16000), false, QByteArray(1 + 65535 * 3, '\0'));
 }
 
 // Offsets in the pictures the writers above make.
@@ -614,7 +578,7 @@ TEST(PictureDataFloor, RefusesNoRealPicture)
         {"one-bit png", encode(bits, "png")},
         {"uniform jpeg", encode(white, "jpeg")},
         {"uniform progressive jpeg", progressive},
-        {"uniform png, zero rows of data", pngFromRows(QSize(8000, 8000), false, QByteArray(8000 * (1 + 8000 * 3), '\0'))},
+        {"uniform png, zero rows of data", pngwriter::fromRows(QSize(8000, 8000), false, QByteArray(8000 * (1 + 8000 * 3), '\0'))},
     };
     for (const auto& c : cases) {
         const pictureio::Result result = pictureio::decode(c.bytes, QSize(400, 300));
@@ -665,6 +629,51 @@ TEST_P(MutatedPicture, NeverCrashesOrLies)
 INSTANTIATE_TEST_SUITE_P(Raster, MutatedPicture, ::testing::ValuesIn(kPictures), pictureName);
 INSTANTIATE_TEST_SUITE_P(Metafile, MutatedPicture, ::testing::ValuesIn(kMetafiles), pictureName);
 
+// Pictures that claim far more than is shown of them: a hostile header, or a real picture many times the
+// screen. Decoded for a screen, none takes more than a small part of a gigabyte, and neither does the
+// full detail of a metafile, which has no data to bound it.
+TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
+{
+    constexpr long long kMaxAboveStart = 300ll << 20;
+    const QSize screen(1920, 1080);
+    // 65535 x 16000 pixels of one-bit grey: every row is there, 16000 x 8193 bytes that deflate packs small.
+    QByteArray bigPng;
+    {
+        const QByteArray rows(16000 * (1 + 65535 / 8 + 1), '\0');
+        bigPng = pngwriter::fromRows(QSize(65535, 16000), false, rows, true);
+    }
+    // 32767 x 8000 units at 48 per inch: 65534 x 16000 pixels.
+    const QByteArray bigWmf = metafilewriter::wmf(QSize(32767, 8000), {{QRect(0, 0, 16000, 8000), Qt::red}}, 48);
+    // A frame of 65535 x 16000 pixels in hundredths of a millimetre.
+    const QByteArray bigEmf = metafilewriter::emf(QSize(100, 100), QRect(0, 0, 65535 * 2540 / 96, 16000 * 2540 / 96),
+                                                  {{QRect(0, 0, 50, 100), Qt::red}});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize view;
+        bool decodes;
+    } cases[] = {
+        {"png 65535 x 16000", bigPng, screen, true},
+        {"png 65535 x 16000 cut to 461 bytes", pngClaimingHuge().left(461), screen, false},
+        {"progressive jpeg claiming 32768 x 30000", jpegClaiming(QSize(32768, 30000), true), screen, false},
+        {"wmf 65534 x 16000", bigWmf, screen, true},
+        {"emf 65535 x 16000", bigEmf, screen, true},
+        {"wmf 65534 x 16000, full detail", bigWmf, QSize(), true},
+        {"emf 65535 x 16000, full detail", bigEmf, QSize(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long above = peakmemory::aboveStart([&] {
+            const pictureio::Result result = pictureio::decode(c.bytes, c.view);
+            if (result.isOk() != c.decodes)
+                ::_exit(2);
+        });
+        ASSERT_GE(above, 0) << "not measured, or the picture " << (c.decodes ? "failed" : "decoded");
+        EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -691,6 +700,55 @@ TEST(IsolatedCall, ReportsOutputFailureCrashAndHang)
 
     const auto flood = runIsolated([](QByteArray* out, QByteArray*) { *out = QByteArray(1000, 'x'); return true; }, 5000, 100);
     EXPECT_FALSE(flood.isOk);
+}
+
+// The child may use Qt's thread pool (big image conversions and smooth scaling do) after the parent has
+// used it: the child's work is not handed to the parent's threads, which the child does not have.
+TEST(IsolatedCall, ChildUsesTheThreadPoolAfterTheParentDid)
+{
+    using pictureio::detail::runIsolated;
+    const auto scale = [] {
+        QImage image(2000, 2000, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image.scaled(1000, 1000, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_RGB888);
+    };
+    ASSERT_FALSE(scale().isNull());
+    const auto inChild = runIsolated([&](QByteArray* out, QByteArray*) {
+        *out = QByteArray::number(scale().width());
+        return true;
+    }, 5000, 100);
+    EXPECT_TRUE(inChild.isOk) << inChild.error.toStdString();
+    EXPECT_EQ(inChild.output, "1000");
+}
+
+// A conversion waited for on the application's thread keeps the windows painting: posted events (repaints
+// among them) are delivered while it runs; timers wait, so that no handler starts inside it.
+TEST(IsolatedCall, DeliversPostedEventsButNoTimersWhileItWaits)
+{
+    using pictureio::detail::runIsolated;
+    struct Receiver : QObject {
+        int seen = 0;
+        bool event(QEvent* e) override
+        {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            ++seen;
+            return true;
+        }
+    } receiver;
+    bool timerRan = false;
+    QTimer::singleShot(1, [&] { timerRan = true; });
+    QCoreApplication::postEvent(&receiver, new QEvent(QEvent::User));
+    int seenDuringWait = -1;
+    const auto hung = runIsolated([](QByteArray*, QByteArray*) { for (;;) pause(); return true; }, 300, 100);
+    seenDuringWait = receiver.seen;
+    const bool timerRanDuringWait = timerRan;
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(hung.isOk);
+    EXPECT_EQ(seenDuringWait, 1);
+    EXPECT_FALSE(timerRanDuringWait);
+    EXPECT_TRUE(timerRan);
 }
 
 }  // namespace

@@ -1,14 +1,25 @@
 #include "platform/richtext/plaintext.h"
+#include "platform/richtext/rtfpicture.h"
 #include "platform/richtext/rtfreader.h"
+#include "platform/forms/picture/pictureio.h"
+#include "tests/picture/metafilewriter.h"
+#include "tests/picture/peakmemory.h"
+#include "tests/picture/pngwriter.h"
 #include "tests/richtext/richtexttestsupport.h"
+
+#include <QBuffer>
+#include <QImageWriter>
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QPainter>
+#include <QUrl>
 
 using namespace richtext;
+
 
 namespace {
 
@@ -201,6 +212,116 @@ TEST_F(RtfFormatTest, MetafilesGoThroughTheRenderer)
     // Without a renderer the picture is left out.
     readRtf("{\\rtf1 a{\\pict\\wmetafile8 0100090000}}", &document);
     EXPECT_EQ(documentText(&document), QStringLiteral("a"));
+}
+
+QByteArray pngOf(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "png").write(image);
+    return bytes;
+}
+
+QByteArray pictGroup(const char *kind, const QByteArray &bytes, const QByteArray &sizes = {})
+{
+    return QByteArray("{\\pict\\") + kind + sizes + ' ' + bytes.toHex() + '}';
+}
+
+// The images the document holds for its pictures, in order.
+QList<QImage> documentImages(QTextDocument &document)
+{
+    QList<QImage> images;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images << document.resource(QTextDocument::ImageResource,
+                                            QUrl(it.fragment().charFormat().toImageFormat().name())).value<QImage>();
+    return images;
+}
+
+// A picture larger than a notes box shows is decoded at the box's size at most; the document still lays it
+// out at its own display size.
+TEST_F(RtfFormatTest, LargePictureIsDecodedNoLargerThanANotesBoxShows)
+{
+    QImage halves(6000, 3000, QImage::Format_RGB32);
+    halves.fill(Qt::blue);
+    QImage left = halves.copy(0, 0, 3000, 3000);
+    left.fill(Qt::red);
+    {
+        QPainter painter(&halves);
+        painter.drawImage(0, 0, left);
+    }
+    QTextDocument document;
+    ASSERT_EQ(readRtf("{\\rtf1 " + pictGroup("pngblip", pngOf(halves)) + "}", &document).status, ReadStatus::Ok);
+    const QTextImageFormat format = formatAt(document, 0).toImageFormat();
+    EXPECT_DOUBLE_EQ(format.width(), 6000.0);
+    EXPECT_DOUBLE_EQ(format.height(), 3000.0);
+    const QList<QImage> images = documentImages(document);
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images[0].size(), QSize(kMaxDecodedSidePixels, kMaxDecodedSidePixels / 2));
+    EXPECT_EQ(images[0].pixelColor(images[0].width() / 4, 10), QColor(Qt::red));
+    EXPECT_EQ(images[0].pixelColor(images[0].width() * 3 / 4, 10), QColor(Qt::blue));
+}
+
+// The pictures of one document share one budget; a picture past it is left out, the text around it stays.
+TEST_F(RtfFormatTest, PicturesOfADocumentShareOneBudget)
+{
+    QImage square(kMaxDecodedSidePixels, kMaxDecodedSidePixels, QImage::Format_RGB32);
+    square.fill(Qt::green);
+    const QByteArray picture = pictGroup("pngblip", pngOf(square));
+    const qint64 fit = kDocumentPictureBudgetBytes / square.sizeInBytes();
+    QByteArray rtf = "{\\rtf1 ";
+    for (qint64 i = 0; i < fit + 2; ++i)
+        rtf += 'a' + picture;
+    rtf += "b}";
+    QTextDocument document;
+    ASSERT_EQ(readRtf(rtf, &document).status, ReadStatus::Ok);
+    EXPECT_EQ(documentImages(document).size(), fit);
+    EXPECT_EQ(documentText(&document).count(QLatin1Char('a')), fit + 2);
+    EXPECT_TRUE(documentText(&document).endsWith(QLatin1Char('b')));
+}
+
+// Notes whose pictures claim the most: four PNGs of 16000 x 16000 pixels, and four metafiles whose \picw and
+// \pich claim 2147483647. Read with the picture layer's metafile drawing, neither takes more than a small
+// part of a gigabyte.
+TEST(RtfPictureMemory, NotesWithHugePicturesStayWithinTheirBudget)
+{
+    constexpr long long kMaxAboveStart = 300ll << 20;
+    QByteArray bigPngs = "{\\rtf1 ";
+    {
+        const QByteArray png = pngwriter::fromRows(QSize(16000, 16000), false, QByteArray(16000 * (1 + 16000 / 8), '\0'), true);
+        for (int i = 0; i < 4; ++i)
+            bigPngs += pictGroup("pngblip", png) + "\\par ";
+        bigPngs += '}';
+    }
+    QByteArray bigMetafiles = "{\\rtf1 ";
+    {
+        const QByteArray wmf = metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 720), Qt::red}}, 0);
+        for (int i = 0; i < 4; ++i)
+            bigMetafiles += pictGroup("wmetafile8", wmf, "\\picw2147483647\\pich2147483647") + "\\par ";
+        bigMetafiles += '}';
+    }
+    ReadOptions options;
+    options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
+        return pictureio::decodeAt(bytes, size);
+    };
+    const struct {
+        const char *name;
+        QByteArray rtf;
+    } cases[] = {{"four PNGs of 16000 x 16000", bigPngs}, {"four WMFs claiming 2147483647", bigMetafiles}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long above = peakmemory::aboveStart([&] {
+            QTextDocument document;
+            readRtf(c.rtf, &document, options);
+            if (documentImages(document).size() != 4)
+                ::_exit(2);
+        });
+        ASSERT_GE(above, 0) << "not measured, or pictures were left out";
+        EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
 }
 
 TEST(PlainText936, LineEndsPicturesAndMissingCharacters)

@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <csignal>
@@ -107,6 +108,10 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
         result.error = QStringLiteral("cannot create a pipe: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return result;
     }
+    // Qt hands big image conversions and smooth scalings to its global thread pool. A forked child has
+    // none of the parent's threads: a pool that believes it has idle ones would hand the child's work to
+    // a thread that is not there. An idle pool lets its threads go here, and the child starts its own.
+    QThreadPool::globalInstance()->waitForDone(0);
     const pid_t pid = ::fork();
     if (pid < 0) {
         result.error = QStringLiteral("cannot start the converter: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
