@@ -1,6 +1,13 @@
 // Decode time and peak memory of large pictures through pictureio::load.
 // Each picture is decoded in a fresh process (this program run with --decode) so that
 // ru_maxrss measures that decode alone.
+//
+// Then a 4000 x 3000 PNG photograph decoded for a 1920 x 1080 view, as the picture view decodes it, in
+// RUNS fresh processes: the first, median and slowest time and the peak memory. feh.sh sets the same
+// picture beside feh. Modes used by it:
+//   picture_bench --write-png PATH [WIDTH HEIGHT]   writes the photograph (magenta with grain)
+//   picture_bench --decode-fit PATH WIDTH HEIGHT    one decode for a view, timed
+//   picture_bench --png                             the photograph's runs alone
 
 #include "platform/forms/picture/pictureio.h"
 #include "tests/picture/metafilewriter.h"
@@ -15,6 +22,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -38,6 +46,42 @@ double peakRssMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss * 1024.0 / kMiB;  // KiB on Linux
+}
+
+// Magenta with a gradient and grain: a PNG about as costly to decode as a photograph of its size.
+QImage photograph(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < size.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 27) - 16;
+            const int shade = (x + y) * 40 / (size.width() + size.height());
+            line[x] = qRgb(qBound(0, 215 + grain - shade, 255), qBound(0, 30 + grain / 2, 255),
+                           qBound(0, 200 + grain + shade, 255));
+        }
+    }
+    return image;
+}
+
+int decodeFit(const QString& path, QSize view)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    const double before = peakRssMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const pictureio::Result result = pictureio::decode(bytes, view);
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    if (!result.isOk())
+        return 1;
+    // One line for the parent: milliseconds, peak MiB, MiB before the decode, decoded size.
+    std::printf("%.1f %.1f %.1f %d %d\n", ms, peakRssMiB(), before, result.image.width(), result.image.height());
+    return 0;
 }
 
 int decodeOne(const QString& path)
@@ -106,6 +150,46 @@ int generate(const QDir& directory)
     return 0;
 }
 
+QByteArray runSelfOutput(const QStringList& arguments)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        return {};
+    return child.readAllStandardOutput();
+}
+
+// The PNG photograph decoded for a view in fresh processes: first, median and slowest run.
+int pngForView(const QDir& directory, int runs)
+{
+    const QSize size(4000, 3000);
+    const QSize view(1920, 1080);
+    const QString path = directory.filePath(QStringLiteral("photo-png"));
+    if (!photograph(size).save(path, "PNG"))
+        return 1;
+    QList<double> times;
+    double peak = 0;  // above the process's peak before the decode
+    double before = 0;
+    QByteArray decoded;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QByteArray> fields = runSelfOutput({QStringLiteral("--decode-fit"), path, QString::number(view.width()),
+                                                        QString::number(view.height())}).trimmed().split(' ');
+        if (fields.size() != 5)
+            return 1;
+        times << fields[0].toDouble();
+        peak = std::max(peak, fields[1].toDouble() - fields[2].toDouble());
+        before = fields[2].toDouble();
+        decoded = fields[3] + " x " + fields[4];
+    }
+    QList<double> sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("PNG %d x %d (%.1f MiB) for a %d x %d view, decoded at %s: %d runs, first %.1f ms, median %.1f ms, "
+                "slowest %.1f ms; the decode's own peak %.1f MiB above the %.1f MiB before it\n",
+                size.width(), size.height(), double(QFile(path).size()) / kMiB, view.width(), view.height(),
+                decoded.constData(), runs, times.first(), sorted[sorted.size() / 2], sorted.last(), peak, before);
+    return 0;
+}
+
 bool runSelf(const QStringList& arguments)
 {
     QProcess child;
@@ -124,10 +208,18 @@ int main(int argc, char** argv)
         return decodeOne(args[2]);
     if (args.size() == 3 && args[1] == QLatin1String("--generate"))
         return generate(QDir(args[2]));
+    if (args.size() == 5 && args[1] == QLatin1String("--decode-fit"))
+        return decodeFit(args[2], QSize(args[3].toInt(), args[4].toInt()));
+    if ((args.size() == 3 || args.size() == 5) && args[1] == QLatin1String("--write-png")) {
+        const QSize size = args.size() == 5 ? QSize(args[3].toInt(), args[4].toInt()) : QSize(4000, 3000);
+        return photograph(size).save(args[2], "PNG") ? 0 : 1;
+    }
 
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
+    if (args.size() == 2 && args[1] == QLatin1String("--png"))
+        return pngForView(QDir(dir.path()), 7);
     // Generating in a child too keeps this process small: the decode children's peak
     // figures then start from a small parent.
     if (!runSelf({QStringLiteral("--generate"), dir.path()}))
@@ -137,5 +229,6 @@ int main(int argc, char** argv)
     int failures = 0;
     for (const QString& file : files)
         failures += !runSelf({QStringLiteral("--decode"), QDir(dir.path()).filePath(file)});
+    failures += pngForView(QDir(dir.path()), 7) != 0;
     return failures ? 1 : 0;
 }
