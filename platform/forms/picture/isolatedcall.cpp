@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -26,6 +27,8 @@ constexpr rlim_t kChildExtraAddressSpace = rlim_t(2) << 30;
 constexpr qsizetype kReadChunk = 64 * 1024;
 // How often the application's thread looks at its events while it waits.
 constexpr int kPaintSliceMs = 15;
+// How long a fork waits for Qt's thread pool to finish what it is doing.
+constexpr int kPoolSettleMs = 200;
 
 // Set while a wait delivers events, so that a conversion started by one of them waits without doing so.
 bool g_deliveringEvents = false;
@@ -93,7 +96,8 @@ rlim_t currentAddressSpace()
     const bool ok = work(&output, &error);
     const char status = ok ? kStatusOk : kStatusFailed;
     const QByteArray& payload = ok ? output : error;
-    const bool written = writeAll(writeFd, &status, 1) && writeAll(writeFd, payload.constData(), payload.size());
+    // The status comes last: the output before it stays where it lands in the parent's buffer.
+    const bool written = writeAll(writeFd, payload.constData(), payload.size()) && writeAll(writeFd, &status, 1);
     ::_exit(written ? 0 : 1);
 }
 
@@ -110,8 +114,9 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
     }
     // Qt hands big image conversions and smooth scalings to its global thread pool. A forked child has
     // none of the parent's threads: a pool that believes it has idle ones would hand the child's work to
-    // a thread that is not there. An idle pool lets its threads go here, and the child starts its own.
-    QThreadPool::globalInstance()->waitForDone(0);
+    // a thread that is not there. A pool that is idle, or soon is, lets its threads go here, and the child
+    // starts its own.
+    QThreadPool::globalInstance()->waitForDone(kPoolSettleMs);
     const pid_t pid = ::fork();
     if (pid < 0) {
         result.error = QStringLiteral("cannot start the converter: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
@@ -126,16 +131,20 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
     ::close(fds[1]);
 
     QByteArray received;
-    // The status byte comes first.
-    if (reserveBytes > 0 && reserveBytes < maxOutputBytes)
+    // The status byte comes last.
+    if (reserveBytes > 0 && reserveBytes <= maxOutputBytes)
         received.reserve(qsizetype(reserveBytes + 1));
     bool timedOut = false;
     bool tooMuch = false;
     const bool painting = keepsWindowsPainting();
     const QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer nextDelivery(0);
     for (;;) {
-        if (painting)
+        // While the output flows in, the events are looked at only now and then.
+        if (painting && nextDelivery.hasExpired()) {
             deliverWindowEvents();
+            nextDelivery.setRemainingTime(kPaintSliceMs);
+        }
         const qint64 remaining = deadline.remainingTime();
         pollfd p{fds[0], POLLIN, 0};
         const int ready = ::poll(&p, 1, int(qMin<qint64>(painting ? qMin<qint64>(remaining, kPaintSliceMs) : remaining, INT_MAX)));
@@ -147,17 +156,22 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
         }
         if (ready == 0)
             continue;
-        char buffer[kReadChunk];
-        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        // Straight into the buffer, which grows only when its reserve is used up.
+        if (received.capacity() == received.size())
+            received.reserve(received.size() + std::max<qsizetype>(received.size(), kReadChunk));
+        const qsizetype before = received.size();
+        const qsizetype room = qsizetype(std::min<qint64>(received.capacity() - before, maxOutputBytes + 1 - before + 1));
+        received.resize(before + room);
+        const ssize_t n = ::read(fds[0], received.data() + before, size_t(room));
+        received.resize(before + std::max<ssize_t>(n, 0));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break;
-        if (received.size() + n > maxOutputBytes + 1) {
+        if (received.size() > maxOutputBytes + 1) {
             tooMuch = true;
             break;
         }
-        received.append(buffer, n);
     }
     ::close(fds[0]);
     if (timedOut || tooMuch)
@@ -175,12 +189,13 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
         result.error = QStringLiteral("the converter stopped on signal %1").arg(WTERMSIG(status));
     } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || received.isEmpty()) {
         result.error = QStringLiteral("the converter failed without output");
-    } else if (received.at(0) == kStatusFailed) {
-        result.error = QString::fromUtf8(received.mid(1));
+    } else if (received.back() == kStatusFailed) {
+        result.error = QString::fromUtf8(received.chopped(1));
+    } else if (received.back() != kStatusOk) {
+        result.error = QStringLiteral("the converter's output ends without its status");
     } else {
         result.isOk = true;
-        // In place: the output may be a large picture.
-        received.remove(0, 1);
+        received.chop(1);
         result.output = std::move(received);
     }
     return result;

@@ -18,7 +18,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace pictureio::detail {
@@ -55,19 +54,21 @@ bool draw(const QByteArray& svg, QSize own, QSize fitWithin, QByteArray* output,
         *error = "the converter gave a drawing Qt SVG cannot read";
         return false;
     }
-    output->reserve(kHeaderBytes + qsizetype(drawn.width()) * drawn.height() * kBytesPerPixel);
+    // The picture is drawn straight into the output, after the header.
+    const qsizetype pixelBytes = qsizetype(drawn.width()) * drawn.height() * kBytesPerPixel;
     *output = header(own, drawn);
-    QImage image(drawn, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull()) {
+    output->resize(kHeaderBytes + pixelBytes);
+    if (output->size() != kHeaderBytes + pixelBytes) {
         *error = "no memory to draw the metafile";
         return false;
     }
+    QImage image(reinterpret_cast<uchar*>(output->data()) + kHeaderBytes, drawn.width(), drawn.height(),
+                 drawn.width() * int(kBytesPerPixel), QImage::Format_ARGB32_Premultiplied);
     // A metafile paints only what it draws; the rest stays transparent over the control's back colour.
     image.fill(Qt::transparent);
     QPainter painter(&image);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(drawn)));
     painter.end();
-    output->append(reinterpret_cast<const char*>(image.constBits()), qsizetype(image.sizeInBytes()));
     return true;
 }
 

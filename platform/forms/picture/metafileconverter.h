@@ -22,7 +22,7 @@ struct MetafileRendering {
 // Converters stopped after this long leave the picture unreadable.
 constexpr int kConverterTimeoutMs = 3000;
 // A metafile is never drawn larger than this many pixels, whatever size it claims.
-constexpr qint64 kMaxMetafileRenderPixels = qint64(1) << 25;
+constexpr qint64 kMaxMetafileRenderPixels = qint64(1) << 24;
 
 // The size a metafile of pixelSize is drawn at: reduced by reductionFor's divisor for a view of fitWithin
 // (none without a view), and further by halves while it exceeds kMaxMetafileRenderPixels.

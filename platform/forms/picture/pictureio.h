@@ -35,7 +35,7 @@ struct Result {
     QString message;       // what failed and why; empty on success
     Format format = Format::Unknown;
     // The picture's size in pixels. For metafiles this is their physical size at 96 dpi
-    // (see probeSize); without a view they are drawn at this size, up to 2^25 pixels.
+    // (see probeSize); without a view they are drawn at this size, up to 2^24 pixels.
     QSize pixelSize;
     // The decoded pixels: pixelSize, or smaller when the picture was decoded to fit a view.
     QImage image;
