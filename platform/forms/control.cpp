@@ -1,5 +1,6 @@
 #include "platform/forms/control.h"
 
+#include "platform/forms/clientareaclip.h"
 #include "platform/forms/form.h"
 #include "platform/forms/mousepointer.h"
 #include "platform/forms/twips.h"
@@ -502,6 +503,13 @@ void checkFocusReachable(const QWidget *target)
     if (!target || !modal || modal == target->window() || modal->isAncestorOf(target))
         return;
     throw Error(QStringLiteral("Can't move focus to a control in a window that a modal window blocks"));
+}
+
+void Control::setWindowless()
+{
+    m_windowless = true;
+    if (m_widget)
+        new ClientAreaClip(m_widget);
 }
 
 void Control::setFocus()

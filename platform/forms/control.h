@@ -126,8 +126,9 @@ protected:
     // Marks a windowless control (label, shape, image): the old runtime had its container paint it, so
     // what a handler does to it shows when the container next paints. Its widget takes the handler's
     // changes of visibility, place and colour together when the handler returns (see
-    // applyPendingChanges()), and changes that undo each other within one handler cost Qt nothing.
-    void setWindowless() { m_windowless = true; }
+    // applyPendingChanges()), and changes that undo each other within one handler cost Qt nothing. It is
+    // clipped to its container's client area (see ClientAreaClip).
+    void setWindowless();
 
     enum class MouseRoute {
         Observe, // the widget handles mouse events itself; handlers only observe them

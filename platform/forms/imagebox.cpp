@@ -2,15 +2,12 @@
 
 #include "platform/forms/twips.h"
 
-#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
 namespace forms {
 
-// The image's widget. The old runtime painted an image in its container's client area, inside the
-// container's border: a picture larger than its picture box (zoomed) is clipped to the box's contents.
 class ImageWidget : public QWidget
 {
 public:
@@ -22,34 +19,6 @@ public:
     void detach() { m_box = nullptr; }
 
 protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::ParentAboutToChange && parentWidget())
-            parentWidget()->removeEventFilter(this);
-        if (event->type() == QEvent::ParentChange && parentWidget()) {
-            parentWidget()->installEventFilter(this);
-            clipToContainer();
-        }
-        return QWidget::event(event);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parentWidget() &&
-            (event->type() == QEvent::Resize || event->type() == QEvent::ContentsRectChange))
-            clipToContainer();
-        return false;
-    }
-    void moveEvent(QMoveEvent *event) override
-    {
-        QWidget::moveEvent(event);
-        clipToContainer();
-    }
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QWidget::resizeEvent(event);
-        clipToContainer();
-    }
-
     void paintEvent(QPaintEvent *event) override
     {
         if (!m_box)
@@ -78,25 +47,6 @@ protected:
     }
 
 private:
-    void clipToContainer()
-    {
-        // Only a picture box has a client area inside a border; a frame's contents leave out its caption, which
-        // an image may cover.
-        const QWidget *container = parentWidget();
-        if (!container || !container->property(kClipsImagesProperty).toBool())
-            return;
-        const QRect inside = container->contentsRect().translated(-pos()) & rect();
-        if (inside == rect()) {
-            if (!mask().isEmpty())
-                clearMask();
-            return;
-        }
-        // An empty mask would be no mask: a region beside the widget hides all of it.
-        const QRegion shown = inside.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(inside);
-        if (mask() != shown)
-            setMask(shown);
-    }
-
     // Only the part of the picture under the exposed rectangle is scaled: a picture zoomed far beyond the
     // viewport that clips it costs what the visible part costs, and no scaled copy of it is made.
     void paintStretched(QPainter &painter, const QRect &exposed)

@@ -6,10 +6,6 @@
 
 namespace forms {
 
-// Set on a container's widget whose client area lies inside a border (a picture box): images in it are
-// clipped to its contents rectangle.
-inline constexpr char kClipsImagesProperty[] = "formsClipsImages";
-
 // An image control: shows a picture, stretched to the control when Stretch is set; otherwise the
 // control takes the picture's size. It keeps every mouse event it gets.
 class ImageBox : public Control

@@ -1,6 +1,6 @@
 #include "platform/forms/picturebox.h"
 
-#include "platform/forms/imagebox.h"
+#include "platform/forms/clientareaclip.h"
 #include "platform/forms/twips.h"
 
 #include <QPaintEvent>
@@ -60,7 +60,7 @@ PictureBox::PictureBox(ParentRef parent)
     watch(widget(), MouseRoute::Consume, true);
     setForeColor(WindowText);
     Control::setBackColor(ButtonFace);
-    widget()->setProperty(kClipsImagesProperty, true);
+    widget()->setProperty(kClipsWindowlessProperty, true);
     setBorderStyle(m_borderStyle);
 }
 
@@ -146,7 +146,8 @@ void PictureBox::setDrawWidth(int pixels)
 void PictureBox::setBorderStyle(int style)
 {
     m_borderStyle = style;
-    // The client area lies inside the border: the contents that images placed in the box are clipped to.
+    // The client area lies inside the border: the contents that the labels, shapes and images placed in the
+    // box are clipped to.
     const int border = style == 1 ? kBorderPixels : 0;
     widget()->setContentsMargins(border, border, border, border);
     widget()->update();

@@ -358,25 +358,29 @@ TEST_F(ControlsTest, StretchedImageShowsItsContainerOnlyThroughTransparency)
     EXPECT_EQ(shown.pixelColor(0, 0), QColor(Qt::green));
 }
 
-// An image larger than its container shows within a picture box's border, and over the whole of a frame (whose
-// caption an image may cover, as the drawing tools' icons do).
-TEST_F(ControlsTest, AnImageIsClippedOnlyToAPictureBoxsBorder)
+// A windowless control reaching past its container shows within a picture box's border, and over the whole of
+// a frame (whose caption an image may cover, as the drawing tools' icons do).
+TEST_F(ControlsTest, WindowlessControlsAreClippedOnlyToAPictureBoxsBorder)
 {
     forms::PictureBox box(form);
     box.move(0, 0, 40 * 15, 40 * 15);
-    forms::ImageBox inBox(box);
+    forms::ImageBox image(box);
+    forms::Shape shape(box);
+    forms::Label label(box);
     forms::Frame frame(form);
     frame.move(900, 0, 40 * 15, 40 * 15);
     forms::ImageBox inFrame(frame);
-    for (forms::ImageBox *image : {&inBox, &inFrame}) {
-        image->setStretch(true);
-        image->move(-150, 0, 60 * 15, 60 * 15);
-    }
+    image.setStretch(true);
+    inFrame.setStretch(true);
+    const QList<forms::Control *> inBox = {&image, &shape, &label};
+    for (forms::Control *control : inBox + QList<forms::Control *>{&inFrame})
+        control->move(-150, 0, 60 * 15, 60 * 15);
     form.show();
-    EXPECT_EQ(inBox.widget()->mask(), QRegion(11, 1, 38, 38)) << "inside the box's one-pixel border";
+    for (forms::Control *control : inBox)
+        EXPECT_EQ(control->widget()->mask(), QRegion(11, 1, 38, 38)) << "inside the box's one-pixel border";
     EXPECT_TRUE(inFrame.widget()->mask().isEmpty());
     box.setBorderStyle(0);
-    EXPECT_EQ(inBox.widget()->mask(), QRegion(10, 0, 40, 40));
+    EXPECT_EQ(image.widget()->mask(), QRegion(10, 0, 40, 40));
     form.hide();
 }
 
