@@ -22,7 +22,7 @@ set -uo pipefail
 watcher="$1"; work="$2"; runs="$3"
 unset QT_QPA_PLATFORM
 one() {
-  "$watcher" watch 60000 > "$work/watch.out" &
+  "$watcher" watch 60000 magenta > "$work/watch.out" &
   local wpid=$! i
   for ((i = 0; i < 500; i++)); do grep -q ready "$work/watch.out" 2>/dev/null && break; sleep 0.01; done
   local start; start="$(date +%s%N)"

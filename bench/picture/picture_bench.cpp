@@ -168,8 +168,7 @@ int pngForView(const QDir& directory, int runs)
     if (!photograph(size).save(path, "PNG"))
         return 1;
     QList<double> times;
-    double peak = 0;  // above the process's peak before the decode
-    double before = 0;
+    double peak = 0;
     QByteArray decoded;
     for (int run = 0; run < runs; ++run) {
         const QList<QByteArray> fields = runSelfOutput({QStringLiteral("--decode-fit"), path, QString::number(view.width()),
@@ -177,16 +176,15 @@ int pngForView(const QDir& directory, int runs)
         if (fields.size() != 5)
             return 1;
         times << fields[0].toDouble();
-        peak = std::max(peak, fields[1].toDouble() - fields[2].toDouble());
-        before = fields[2].toDouble();
+        peak = std::max(peak, fields[1].toDouble());
         decoded = fields[3] + " x " + fields[4];
     }
     QList<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
     std::printf("PNG %d x %d (%.1f MiB) for a %d x %d view, decoded at %s: %d runs, first %.1f ms, median %.1f ms, "
-                "slowest %.1f ms; the decode's own peak %.1f MiB above the %.1f MiB before it\n",
+                "slowest %.1f ms; peak RSS %.1f MiB\n",
                 size.width(), size.height(), double(QFile(path).size()) / kMiB, view.width(), view.height(),
-                decoded.constData(), runs, times.first(), sorted[sorted.size() / 2], sorted.last(), peak, before);
+                decoded.constData(), runs, times.first(), sorted[sorted.size() / 2], sorted.last(), peak);
     return 0;
 }
 
