@@ -42,4 +42,25 @@ inline double median(QList<double> v)
     return v.at(v.size() / 2);
 }
 
+// Presses timed one by one, the first being the first after the library was opened.
+struct Presses
+{
+    double first = -1;
+    double median = -1;
+    double slowest = -1;
+    double laterMedian = -1; // of the presses after the first
+};
+
+inline Presses pressFigures(const QList<double> &times)
+{
+    Presses p;
+    if (times.isEmpty())
+        return p;
+    p.first = times.first();
+    p.median = median(times);
+    p.slowest = *std::max_element(times.begin(), times.end());
+    p.laterMedian = times.size() > 1 ? median(times.mid(1)) : p.first;
+    return p;
+}
+
 } // namespace bench

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace bench {
 
@@ -17,8 +19,17 @@ struct Measure
     double peakMegabytes = -1;
 };
 
-// Runs body in a child process; what it returns (milliseconds and a second figure) comes back through a pipe.
-inline Measure inChild(const std::function<std::pair<double, double>()> &body)
+// Runs body in a child process; the figures it returns (at most kMaxFigures) come back through a pipe, with
+// the child's peak resident size. A child that fails gives no figures.
+constexpr size_t kMaxFigures = 16;
+
+struct Figures
+{
+    std::vector<double> values;
+    double peakMegabytes = -1;
+};
+
+inline Figures figuresInChild(const std::function<std::vector<double>()> &body)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -26,24 +37,46 @@ inline Measure inChild(const std::function<std::pair<double, double>()> &body)
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const auto result = body();
-        const double out[2] = {result.first, result.second};
-        if (write(fds[1], out, sizeof out) != sizeof out)
+        std::vector<double> result = body();
+        result.resize(std::min(result.size(), kMaxFigures));
+        const double count = double(result.size());
+        if (write(fds[1], &count, sizeof count) != sizeof count)
+            _exit(2);
+        const ssize_t bytes = ssize_t(result.size() * sizeof(double));
+        if (bytes > 0 && write(fds[1], result.data(), size_t(bytes)) != bytes)
             _exit(2);
         _exit(0);
     }
     close(fds[1]);
-    Measure m;
-    double in[2] = {-1, -1};
-    if (read(fds[0], in, sizeof in) == sizeof in) {
-        m.milliseconds = in[0];
-        m.second = in[1];
+    Figures f;
+    double count = 0;
+    if (read(fds[0], &count, sizeof count) == sizeof count && count >= 0 && count <= double(kMaxFigures)) {
+        std::vector<double> values(static_cast<size_t>(count));
+        const ssize_t bytes = ssize_t(values.size() * sizeof(double));
+        if (bytes == 0 || read(fds[0], values.data(), size_t(bytes)) == bytes)
+            f.values = std::move(values);
     }
     close(fds[0]);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    m.peakMegabytes = usage.ru_maxrss / 1024.0;
+    f.peakMegabytes = usage.ru_maxrss / 1024.0;
+    return f;
+}
+
+// Runs body in a child process; what it returns (milliseconds and a second figure) comes back through a pipe.
+inline Measure inChild(const std::function<std::pair<double, double>()> &body)
+{
+    const Figures f = figuresInChild([&] {
+        const auto result = body();
+        return std::vector<double>{result.first, result.second};
+    });
+    Measure m;
+    if (f.values.size() == 2) {
+        m.milliseconds = f.values[0];
+        m.second = f.values[1];
+    }
+    m.peakMegabytes = f.peakMegabytes;
     return m;
 }
 

@@ -46,15 +46,20 @@ bool writeLibrary(const QString &path)
     return writer.finish();
 }
 
-// Milliseconds per page of pressing the button from one end of the library to the other.
-double pressAlone(statement &w, forms::CommandButton &button, int fromPage)
+// Milliseconds per page of pressing the button from one end of the library to the other; each press's time
+// is added to presses.
+double pressAlone(statement &w, forms::CommandButton &button, int fromPage, QList<double> *presses)
 {
     w.Data1.move(fromPage - 1);
     w.ShowCurrentRecord();
     QElapsedTimer t;
     t.start();
-    for (int i = 1; i < kPictures; ++i)
+    QElapsedTimer press;
+    for (int i = 1; i < kPictures; ++i) {
+        press.start();
         button.setValue(true);
+        *presses << press.nsecsElapsed() / 1e6;
+    }
     return t.nsecsElapsed() / 1e6 / (kPictures - 1);
 }
 
@@ -105,15 +110,23 @@ int main(int argc, char **argv)
     w.show();
 
     QList<double> next, forward, previous, backward;
+    // The first press of next is the first since the library was opened.
+    QList<double> nextPresses, previousPresses;
     for (int round = 0; round < kRounds; ++round) {
-        next << pressAlone(w, w.Command2, 1);
+        next << pressAlone(w, w.Command2, 1, &nextPresses);
         forward << searchAll(w, true);
-        previous << pressAlone(w, w.Command1, kPictures);
+        previous << pressAlone(w, w.Command1, kPictures, &previousPresses);
         backward << searchAll(w, false);
     }
     const double n = median(next), fw = median(forward), p = median(previous), bw = median(backward);
     std::printf("per page, median of %d rounds:\n", kRounds);
     std::printf("  next alone %.3f ms, forward search %.3f ms, ratio %.2f (goal <= 1.2)\n", n, fw, fw / n);
     std::printf("  previous alone %.3f ms, backward search %.3f ms, ratio %.2f (goal <= 1.2)\n", p, bw, bw / p);
+    const bench::Presses nextPress = bench::pressFigures(nextPresses);
+    const bench::Presses previousPress = bench::pressFigures(previousPresses);
+    std::printf("single presses: next first %.3f ms (the first after opening), median %.3f ms, slowest %.3f ms; "
+                "previous first %.3f ms, median %.3f ms, slowest %.3f ms\n",
+                nextPress.first, nextPress.median, nextPress.slowest, previousPress.first, previousPress.median,
+                previousPress.slowest);
     return 0;
 }

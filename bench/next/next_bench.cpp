@@ -1,8 +1,11 @@
-// One press of next, beside decoding and fitting its picture alone, for pictures of 640 x 480 (in a library
-// of 10,000 pictures and 10,000 catalogue nodes) and of 6000 x 4000; and the peak memory of each. Every
+// Presses of next, beside decoding and fitting their picture alone, for pictures of 640 x 480 (in libraries
+// of 10,000 and 50,000 pictures, with as many catalogue nodes) and of 6000 x 4000; and the peak memory of
+// each. The first press after the library opened, the median press and the slowest are reported. Every
 // measurement runs in its own child process, so that its peak resident size is its own.
-// Goals: next at most 1.2 times the bare decode and fit for the small picture; for the big one, faster than a
-// full decode.
+// Goals: the median next at most 1.2 times the bare decode and fit for the small picture; for the big one,
+// faster than a full decode; the first press at most 2 times a later one (their median).
+//
+//   next_bench [folder]   (the libraries are made in folder and kept there, or in a temporary folder)
 #include "bench/benchlibrary.h"
 #include "bench/childmeasure.h"
 #include "library/handoff.h"
@@ -17,6 +20,8 @@
 #include "viewer/window/statement.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -26,11 +31,12 @@
 
 namespace {
 
+using bench::figuresInChild;
 using bench::inChild;
 using bench::median;
 using bench::Measure;
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 
 int argcFor = 1;
 char argv0[] = "next_bench";
@@ -76,8 +82,9 @@ bool writeLibrary(const QString &path, const LibrarySpec &spec)
     return writer.finish();
 }
 
-// Presses next kRuns times from the middle of the library (back to the start when it reaches the end).
-double pressNext(const QString &folder, const QString &name, int pictures)
+// Presses next kRuns times from the middle of the library (back to the start when it reaches the end), the
+// first press being the first since the library was opened; the time of each press.
+std::vector<double> pressNext(const QString &folder, const QString &name, int pictures)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argcFor, argvFor);
@@ -87,6 +94,9 @@ double pressNext(const QString &folder, const QString &name, int pictures)
     library::writeHandOffFile(folder, name);
     statement w;
     w.load();
+    // The window is on the screen, as the user presses it.
+    w.show();
+    QApplication::processEvents();
     const int start = std::max(1, pictures / 2 - kRuns / 2);
     w.Data1.move(start - 1);
     w.ShowCurrentRecord();
@@ -101,7 +111,7 @@ double pressNext(const QString &folder, const QString &name, int pictures)
         w.Command2_Click();
         next << t.nsecsElapsed() / 1e6;
     }
-    return median(next);
+    return std::vector<double>(next.begin(), next.end());
 }
 
 // Decoding the record's picture from memory and fitting it into the view and its thumbnail into the navigator.
@@ -141,15 +151,17 @@ double decodeAndFit(const QString &folder, const QString &name)
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    QTemporaryDir dir;
-    const LibrarySpec specs[] = {{10000, {640, 480}, 10000}, {12, {6000, 4000}, 12}};
+    QTemporaryDir temp;
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : temp.path());
+    QDir().mkpath(dir.path());
+    const LibrarySpec specs[] = {{10000, {640, 480}, 10000}, {50000, {640, 480}, 50000}, {12, {6000, 4000}, 12}};
     for (const LibrarySpec &spec : specs) {
-        const QString name = QStringLiteral("bench%1.pmt").arg(spec.size.width());
+        const QString name = QStringLiteral("next%1-%2.pmt").arg(spec.size.width()).arg(spec.pictures);
         QElapsedTimer t;
         t.start();
-        if (inChild([&] {
+        if (!QFile::exists(dir.filePath(name)) && inChild([&] {
                 qputenv("QT_QPA_PLATFORM", "offscreen");
                 QApplication app(argcFor, argvFor);
                 return writeLibrary(dir.filePath(name), spec) ? 0.0 : -1.0;
@@ -157,15 +169,23 @@ int main()
             std::fprintf(stderr, "cannot write the library\n");
             return 1;
         }
-        std::printf("%dx%d: library of %d pictures, %d nodes written, %.1f MB, %lld ms\n", spec.size.width(),
+        std::printf("%dx%d: library of %d pictures, %d nodes, %.1f MB, %lld ms\n", spec.size.width(),
                     spec.size.height(), spec.pictures, spec.nodes, QFileInfo(dir.filePath(name)).size() / 1e6,
                     t.elapsed());
-        const Measure next = inChild([&] { return pressNext(dir.path(), name, spec.pictures); });
+        const bench::Figures presses = figuresInChild([&] { return pressNext(dir.path(), name, spec.pictures); });
         const Measure bare = inChild([&] { return decodeAndFit(dir.path(), name); });
-        std::printf("  next %8.1f ms, peak %7.1f MB | decode and fit alone %8.1f ms, peak %7.1f MB | ratio %.2f\n",
-                    next.milliseconds, next.peakMegabytes, bare.milliseconds, bare.peakMegabytes,
-                    next.milliseconds / bare.milliseconds);
+        if (presses.values.empty()) {
+            std::fprintf(stderr, "the presses were not measured\n");
+            return 1;
+        }
+        const bench::Presses next = bench::pressFigures(QList<double>(presses.values.begin(), presses.values.end()));
+        std::printf("  next: first %8.1f ms, median %8.1f ms, slowest %8.1f ms, peak %7.1f MB | decode and fit alone "
+                    "%8.1f ms, peak %7.1f MB\n",
+                    next.first, next.median, next.slowest, presses.peakMegabytes, bare.milliseconds, bare.peakMegabytes);
+        std::printf("  ratios: median / decode and fit %.2f, first / later median %.2f\n",
+                    next.median / bare.milliseconds, next.first / next.laterMedian);
     }
-    std::printf("goals: 640x480 ratio <= 1.2; 6000x4000 ratio < 1 (faster than a full decode)\n");
+    std::printf("goals: 640x480 median ratio <= 1.2; 6000x4000 median ratio < 1 (faster than a full decode); "
+                "first / later <= 2\n");
     return 0;
 }
