@@ -225,6 +225,40 @@ Value DataControl::fieldValue(int column)
     }
 }
 
+bool DataControl::hasRecordAt(qint64 position)
+{
+    if (!m_table || position < 0)
+        return false;
+    try {
+        return m_table->fetch(position);
+    } catch (const Error &error) {
+        return fail(error.message());
+    }
+}
+
+Value DataControl::fieldValueAt(qint64 position, int column)
+{
+    if (!m_table || position < 0 || position >= m_table->rowsFound()) {
+        fail(QStringLiteral("no record at %1").arg(position));
+        return Value();
+    }
+    try {
+        return m_table->value(position, column);
+    } catch (const Error &error) {
+        fail(error.message());
+        return Value();
+    }
+}
+
+bool DataControl::moveAfterLast()
+{
+    cancelUpdate();
+    if (m_table)
+        m_position = m_table->rowsFound();
+    notifyBound();
+    return m_table ? true : fail(QStringLiteral("no record set is open"));
+}
+
 int DataControl::currentLongValueColumn(const QString &field)
 {
     if (!hasCurrentRecord())

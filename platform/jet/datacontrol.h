@@ -79,6 +79,17 @@ public:
     int fieldIndex(const QString &field) const;
     Value fieldValue(int column);
     qint64 fieldSize(const QString &field);
+
+    // Records of the record source read where they lie, without moving the current record: the bound
+    // controls are given nothing and an edit under way stays. For passes over many records (indexes, scans)
+    // that leave the data control where it stood. hasRecordAt(position) is false past the last record and
+    // from a record that cannot be read on, as moving there would have found no current record.
+    bool hasRecordAt(qint64 position);
+    // Null when the field is Null, the column missing, or there is no such record.
+    Value fieldValueAt(qint64 position, int column);
+    // Stands after the last record found, with no current record, where moving on from the end of such a
+    // pass (or from a record that cannot be read) stands; the bound controls are given that.
+    bool moveAfterLast();
     qint64 readChunk(const QString &field, quint64 offset, char *buffer, qint64 maxLength);
 
     bool edit();

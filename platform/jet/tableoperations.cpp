@@ -97,14 +97,20 @@ bool SwitchDataTable(DataControl &control, const QString &table)
 
 bool ScanForValue(DataControl &control, const QString &field, const Value &wanted)
 {
-    if (!control.moveFirst())
-        return false;
+    // The records are compared where they lie; the data control then moves once, to the match or past the
+    // last record looked at, so that its bound controls are given one record rather than every one passed.
+    const int column = control.fieldIndex(field);
     const qint64 steps = control.recordCount();
-    for (qint64 step = 0; step <= steps && control.hasCurrentRecord(); ++step) {
-        if (valuesEqual(control.fieldValue(field), wanted))
-            return true;
-        control.moveNext();
+    for (qint64 at = 0; at <= steps; ++at) {
+        if (!control.hasRecordAt(at)) {
+            control.moveAfterLast();
+            return false;
+        }
+        if (column >= 0 && valuesEqual(control.fieldValueAt(at, column), wanted))
+            return control.move(at);
     }
+    // As many records looked at as were counted: the scan ends on the one after them.
+    control.move(steps + 1);
     return false;
 }
 

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "library/handoff.h"
 
 namespace catalogue_test {
@@ -393,6 +395,25 @@ TEST_F(RecordTest, PreviousAndNextStopAtBothEndsAndKeepTheTreeInStep)
     EXPECT_TRUE(w->Command1.isEnabled());
     // The root shows picture 1 too and comes first in table order.
     EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("1_")));
+}
+
+TEST_F(RecordTest, APressGivesTheBoundControlsTheTargetRecordOnly)
+{
+    // Positions in the reverse of table order: the first press reads every record's position.
+    QList<PictureRow> rows = pictures(40);
+    std::reverse(rows.begin(), rows.end());
+    openWindow(QStringLiteral("bound.pmt"), rows, flatNodes(3));
+    ASSERT_EQ(position(), QStringLiteral("40"));
+    QStringList given;
+    w->Data1.bind(QStringLiteral("standby1"), [&](const QString &text) { given << text; });
+
+    w->Command1_Click();
+    EXPECT_EQ(position(), QStringLiteral("39"));
+    EXPECT_EQ(given, QStringList{QStringLiteral("39")});
+    EXPECT_EQ(w->Data1.absolutePosition(), 1);
+    w->Command1_Click();
+    w->Command2_Click();
+    EXPECT_EQ(given, (QStringList{"39", "38", "39"}));
 }
 
 TEST_F(RecordTest, ACatalogueOfAnyDepthOpensWithItsDeepLevelsClosed)

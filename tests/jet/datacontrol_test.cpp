@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -307,5 +309,113 @@ TEST(JetControlAt, LongValuesOfOtherRecordsAreReadWithoutMoving)
     EXPECT_EQ(control.absolutePosition(), 1);
     EXPECT_TRUE(road.isEmpty());
 }
+
+// Tables whose records a pass reads where they lie: moved and deleted rows, and a table with a damaged data
+// page in the middle, so that reading stops part of the way.
+enum class PassTable { MovedAndDeleted, DamagedPage };
+
+struct PassCase
+{
+    const char *label;
+    PassTable table;
+};
+
+const PassCase kPassCases[] = {{"MovedAndDeletedRows", PassTable::MovedAndDeleted}, {"DamagedPage", PassTable::DamagedPage}};
+
+class JetRecordPass : public ::testing::TestWithParam<PassCase>
+{
+protected:
+    QString write()
+    {
+        jetwriter::JetWriter writer;
+        const QString path = m_dir.filePath(QStringLiteral("pass.mdb"));
+        EXPECT_TRUE(writer.open(path));
+        const int t = writer.addTable({QStringLiteral("picdata"), {jetwriter::Column::int32(QStringLiteral("standby1")),
+                                                                   jetwriter::Column::text(QStringLiteral("picroad"), 200)}});
+        const QString filler(150, QLatin1Char('x'));
+        for (int i = 1; i <= 200; ++i) {
+            if (GetParam().table == PassTable::MovedAndDeleted && i % 7 == 0)
+                EXPECT_TRUE(writer.appendMovedRow(t, {i, QStringLiteral("moved %1").arg(i)}));
+            else if (GetParam().table == PassTable::MovedAndDeleted && i % 11 == 0)
+                EXPECT_TRUE(writer.appendDeletedRow(t, {-i, filler}, jetwriter::DeletedRowStyle::KeepBytes));
+            else
+                EXPECT_TRUE(writer.appendRow(t, {i, filler}));
+        }
+        EXPECT_TRUE(writer.finish()) << writer.errorString().toStdString();
+        if (GetParam().table == PassTable::DamagedPage) {
+            // The middle data page of the table claims more rows than a page can hold.
+            constexpr int kPageSize = 4096;
+            QByteArray bytes = jettest::readFile(path);
+            QList<int> dataPages;
+            for (int p = 3; p < bytes.size() / kPageSize; ++p) {
+                const char *page = bytes.constData() + qsizetype(p) * kPageSize;
+                if (page[0] == 1 && std::memcmp(page + 4, "LVAL", 4) != 0)
+                    dataPages << p;
+            }
+            EXPECT_GT(dataPages.size(), 4);
+            char *middle = bytes.data() + qsizetype(dataPages.value(dataPages.size() / 2)) * kPageSize;
+            middle[12] = char(0xFF);
+            middle[13] = char(0x7F);
+            jettest::writeFile(path, bytes);
+        }
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_P(JetRecordPass, ReadsWhatMovingReadsWithoutMovingOrBoundUpdates)
+{
+    const QString path = write();
+    // What moving through the records gives.
+    QList<qint64> moved;
+    {
+        jet::DataControl control;
+        control.setDatabaseName(path);
+        control.setRecordSource(QStringLiteral("picdata"));
+        ASSERT_TRUE(control.refresh());
+        for (bool more = control.moveFirst(); more && control.hasCurrentRecord(); more = control.moveNext())
+            moved << control.fieldValue(QStringLiteral("standby1")).toInteger();
+    }
+    ASSERT_GT(moved.size(), 10);
+    if (GetParam().table == PassTable::DamagedPage) {
+        EXPECT_LT(moved.size(), 150) << "the damage did not stop the rows";
+    }
+
+    jet::DataControl control;
+    control.setDatabaseName(path);
+    control.setRecordSource(QStringLiteral("picdata"));
+    int updates = 0;
+    control.bind(QStringLiteral("standby1"), [&](const QString &) { ++updates; });
+    ASSERT_TRUE(control.refresh());
+    ASSERT_TRUE(control.move(1));
+    ASSERT_TRUE(control.edit());
+    updates = 0;
+
+    const int column = control.fieldIndex(QStringLiteral("standby1"));
+    QList<qint64> read;
+    for (qint64 at = 0; control.hasRecordAt(at); ++at)
+        read << control.fieldValueAt(at, column).toInteger();
+    EXPECT_EQ(read, moved);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(control.absolutePosition(), 1);
+    EXPECT_TRUE(control.isEditing()) << "the edit under way was cancelled";
+    EXPECT_TRUE(control.fieldValueAt(read.size(), column).isNull());
+    EXPECT_TRUE(control.fieldValueAt(0, 99).isNull()) << "a column outside the table";
+
+    // A scan for a value compares the same way and moves once.
+    const qint64 wanted = read.at(read.size() / 2);
+    ASSERT_TRUE(jet::ScanForValue(control, QStringLiteral("standby1"), jet::Value::fromInteger(jet::Value::Type::Long, wanted)));
+    EXPECT_EQ(control.absolutePosition(), read.size() / 2);
+    EXPECT_EQ(updates, 1);
+    EXPECT_FALSE(jet::ScanForValue(control, QStringLiteral("standby1"), jet::Value::fromInteger(jet::Value::Type::Long, -1)));
+    if (GetParam().table == PassTable::MovedAndDeleted) {
+        EXPECT_FALSE(control.hasCurrentRecord());
+    }
+    EXPECT_EQ(updates, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, JetRecordPass, ::testing::ValuesIn(kPassCases),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 } // namespace

@@ -362,28 +362,19 @@ bool find1::showPage(int page)
     jet::DataControl &data = m_main.Data1;
     // BusyLight stays red from the first move until the marks are drawn.
     statement::DataControlHold hold(m_main);
-    const qint64 standing = data.absolutePosition();
     const qint64 count = data.recordCount();
     const int positionColumn = data.fieldIndex(library::fields::kPositionField);
+    // The records are read where they lie: a page that no record carries leaves the data control where it
+    // stood, its bound controls untouched.
     qint64 found = -1;
-    {
-        jet::DataControl::BoundPause pause(data);
-        if (data.moveFirst()) {
-            for (qint64 i = 0; i < count && data.hasCurrentRecord(); ++i) {
-                const jet::Value value = data.fieldValue(positionColumn);
-                if (!value.isNull() && value.toInteger() == page) {
-                    found = data.absolutePosition();
-                    break;
-                }
-                if (!data.moveNext())
-                    break;
-            }
+    for (qint64 at = 0; at < count && positionColumn >= 0 && data.hasRecordAt(at); ++at) {
+        const jet::Value value = data.fieldValueAt(at, positionColumn);
+        if (!value.isNull() && value.toInteger() == page) {
+            found = at;
+            break;
         }
-        // A page that no record carries leaves the data control where it stood.
-        if (found < 0 && standing >= 0)
-            data.move(standing);
     }
-    if (found < 0)
+    if (found < 0 || !data.move(found))
         return false;
     m_main.showRecordContents();
     step([&] { m_main.DrawPictureMarks(); });

@@ -75,41 +75,34 @@ void statement::BuildCatalogueTree()
     PositionIndex.clear();
     PictureNodeIndex.clear();
     dropAheadPictures();
-    {
-        // The bound controls show the record the pass ends on, given to them once when it is over.
-        jet::DataControl::BoundPause pause(Data1);
-        if (Data1.moveFirst()) {
-            records.reserve(int(std::max<qint64>(Data1.recordCount(), 0)));
-            // A field missing from the table reads as Null, as by its name.
-            const int nodeKey = Data1.fieldIndex(kNodeKeyField);
-            const int nodeText = Data1.fieldIndex(kNodeTextField);
-            const int nodeSort = Data1.fieldIndex(kNodeSortField);
-            const int keyIndex = Data1.fieldIndex(kKeyIndexField);
-            const int nodeParent = Data1.fieldIndex(kNodeParentField);
-            const int nodeOpen = Data1.fieldIndex(kNodeOpenField);
-            const int nodePicture = Data1.fieldIndex(kNodePictureField);
-            auto field = [this](int column) { return column < 0 ? jet::Value() : Data1.fieldValue(column); };
-            while (Data1.hasCurrentRecord()) {
-                library::CatalogueRecord r;
-                r.nodeKey = library::catalogueText(field(nodeKey));
-                r.nodeText = library::catalogueText(field(nodeText));
-                r.nodeSort = library::wholeNumberOf(field(nodeSort));
-                r.keyIndex = library::catalogueText(field(keyIndex));
-                r.nodeParent = library::catalogueText(field(nodeParent));
-                r.nodeOpen = library::catalogueText(field(nodeOpen));
-                const jet::Value picture = field(nodePicture);
-                if (!picture.isNull()) {
-                    // The first node of a picture is its node: one look-up of the picture's key.
-                    const qsizetype known = PictureNodeIndex.size();
-                    QString &node = PictureNodeIndex[picture.toString()];
-                    if (PictureNodeIndex.size() != known)
-                        node = r.nodeKey;
-                }
-                records.append(std::move(r));
-                if (!Data1.moveNext())
-                    break;
-            }
+    // The records are read where they lie: the data control stays where it stood, its bound controls untouched.
+    // A field missing from the table reads as Null, as by its name.
+    const int nodeKey = Data1.fieldIndex(kNodeKeyField);
+    const int nodeText = Data1.fieldIndex(kNodeTextField);
+    const int nodeSort = Data1.fieldIndex(kNodeSortField);
+    const int keyIndex = Data1.fieldIndex(kKeyIndexField);
+    const int nodeParent = Data1.fieldIndex(kNodeParentField);
+    const int nodeOpen = Data1.fieldIndex(kNodeOpenField);
+    const int nodePicture = Data1.fieldIndex(kNodePictureField);
+    records.reserve(int(std::max<qint64>(Data1.recordCount(), 0)));
+    for (qint64 at = 0; Data1.hasRecordAt(at); ++at) {
+        auto field = [&](int column) { return column < 0 ? jet::Value() : Data1.fieldValueAt(at, column); };
+        library::CatalogueRecord r;
+        r.nodeKey = library::catalogueText(field(nodeKey));
+        r.nodeText = library::catalogueText(field(nodeText));
+        r.nodeSort = library::wholeNumberOf(field(nodeSort));
+        r.keyIndex = library::catalogueText(field(keyIndex));
+        r.nodeParent = library::catalogueText(field(nodeParent));
+        r.nodeOpen = library::catalogueText(field(nodeOpen));
+        const jet::Value picture = field(nodePicture);
+        if (!picture.isNull()) {
+            // The first node of a picture is its node: one look-up of the picture's key.
+            const qsizetype known = PictureNodeIndex.size();
+            QString &node = PictureNodeIndex[picture.toString()];
+            if (PictureNodeIndex.size() != known)
+                node = r.nodeKey;
         }
+        records.append(std::move(r));
     }
     TreeViewCatalogue tree(TreeView1, int(records.size()));
     // The view reads the finished tree once, with its open states, rather than following each step.

@@ -22,23 +22,18 @@ std::optional<qint64> currentPosition(const statement &w)
 
 // The target's place in picdata: the first record in table order whose position is wanted. The positions
 // are read in one pass at the first press after an open, which gives what scanning from the first record for
-// each press gave: picdata never changes while it is open.
+// each press gave: picdata never changes while it is open. The pass reads the records where they lie: the
+// data control stays on the record shown and its bound controls are not refilled for each record.
 std::optional<qint64> findPosition(statement &w, qint64 wanted)
 {
     jet::DataControl &data = w.Data1;
     if (w.PositionIndex.isEmpty()) {
-        const qint64 standing = data.absolutePosition();
-        if (data.moveFirst()) {
-            while (data.hasCurrentRecord()) {
-                const jet::Value value = data.fieldValue(kPositionField);
-                if (!value.isNull() && !w.PositionIndex.contains(value.toInteger()))
-                    w.PositionIndex.insert(value.toInteger(), data.absolutePosition());
-                if (!data.moveNext())
-                    break;
-            }
+        const int column = data.fieldIndex(kPositionField);
+        for (qint64 at = 0; column >= 0 && data.hasRecordAt(at); ++at) {
+            const jet::Value value = data.fieldValueAt(at, column);
+            if (!value.isNull() && !w.PositionIndex.contains(value.toInteger()))
+                w.PositionIndex.insert(value.toInteger(), at);
         }
-        if (standing >= 0)
-            data.move(standing);
     }
     const auto found = w.PositionIndex.constFind(wanted);
     if (found == w.PositionIndex.constEnd())
