@@ -102,6 +102,11 @@ QString DatabaseFile::path() const
     return m_state->channel.path();
 }
 
+qint64 DatabaseFile::size() const
+{
+    return m_state->channel.currentFileSize();
+}
+
 std::unique_ptr<Database> Database::open(const QString &path, const QString &password, const OpenOptions &options)
 {
     return open(DatabaseFile::open(path, options), password);

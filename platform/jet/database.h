@@ -43,6 +43,8 @@ public:
     static std::shared_ptr<DatabaseFile> openAhead(const QString &path);
 
     QString path() const;
+    // The size of the file opened, as it is now (-1 when it cannot be asked): whatever the name stands for.
+    qint64 size() const;
 
 private:
     friend class Database;

@@ -66,10 +66,27 @@ LongValueReader::LongValueReader(PageChannel &channel, quint32 rowPage, const Fi
     }
 }
 
-LongValueReader::Segment LongValueReader::loadSegment(quint32 pageNumber, quint8 row, bool chained)
+QByteArray LongValueReader::runPage(quint32 pageNumber, quint64 bytesLeft)
+{
+    const qsizetype pageSize = m_channel.format().pageSize;
+    if (pageNumber < m_runFirst || pageNumber - m_runFirst >= m_runPages) {
+        // Enough pages for the rest of the value were each page only half full of it, and one more; a chain
+        // that leaves the run is read again from where it goes.
+        const quint64 perPage = quint64(pageSize) / 2;
+        const quint32 wanted = quint32(qBound<quint64>(1, bytesLeft / perPage + 1, kRunPages));
+        if (m_run.empty())
+            m_run.resize(size_t(kRunPages) * size_t(pageSize));
+        m_runPages = 0;
+        m_runPages = m_channel.readPages(pageNumber, wanted, m_run.data(), "a long value page");
+        m_runFirst = pageNumber;
+    }
+    return QByteArray::fromRawData(m_run.data() + qsizetype(pageNumber - m_runFirst) * pageSize, pageSize);
+}
+
+LongValueReader::Segment LongValueReader::loadSegment(quint32 pageNumber, quint8 row, bool chained, quint64 bytesLeft)
 {
     const Format &format = m_channel.format();
-    const QByteArray page = m_channel.page(pageNumber, "a long value page");
+    const QByteArray page = chained ? runPage(pageNumber, bytesLeft) : m_channel.page(pageNumber, "a long value page");
     if (quint8(page[0]) != kPageTypeData
         || std::memcmp(page.constData() + format.dataPageTableDefinitionOffset, kLongValuePageTag, 4) != 0) {
         throwCorrupt(QStringLiteral("expected a long value page, found page type %1, at page %2").arg(quint8(page[0])).arg(pageNumber));
@@ -97,7 +114,7 @@ LongValueReader::Segment LongValueReader::loadSegment(quint32 pageNumber, quint8
 
 void LongValueReader::restartChain()
 {
-    m_segment = loadSegment(m_page, m_row, true);
+    m_segment = loadSegment(m_page, m_row, true, m_size);
     m_haveSegment = true;
     m_segmentStart = 0;
     m_seen.clear();
@@ -115,7 +132,7 @@ void LongValueReader::advanceChain()
         throwCorrupt(QStringLiteral("expected a long value chain without loops, found page %1 row %2 again")
                          .arg(m_segment.nextPage).arg(m_segment.nextRow));
     }
-    m_segment = loadSegment(m_segment.nextPage, m_segment.nextRow, true);
+    m_segment = loadSegment(m_segment.nextPage, m_segment.nextRow, true, m_size - consumed);
     m_segmentStart = consumed;
 }
 

@@ -49,13 +49,25 @@ PageChannel::PageChannel(const QString &path, bool writable)
     : m_path(path)
 {
     const QByteArray native = QFile::encodeName(path);
-    // O_NONBLOCK: a FIFO at the name must not block the open; what is not a regular file is refused below.
+    // What the name stands for is looked at before it is opened: opening a device can do something of its
+    // own (a terminal multiplexer hands out a terminal), and a FIFO waits for a writer.
+    struct stat named;
+    if (::stat(native.constData(), &named) != 0) {
+        const int err = errno;
+        throw Error(err == ENOENT ? ErrorCode::FileNotFound : ErrorCode::OpenFailed,
+                    QStringLiteral("cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+    }
+    if (!S_ISREG(named.st_mode))
+        throw Error(ErrorCode::OpenFailed, QStringLiteral("%1 is not a regular file").arg(path));
+    // The name may be replaced between the look and the open: O_NONBLOCK and O_NOCTTY keep a FIFO or a
+    // terminal put there meanwhile from blocking the open or becoming ours, and the descriptor is checked again.
+    constexpr int kFlags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (writable) {
-        m_fd = ::open(native.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+        m_fd = ::open(native.constData(), O_RDWR | kFlags);
         m_writable = m_fd >= 0;
     }
     if (m_fd < 0)
-        m_fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        m_fd = ::open(native.constData(), O_RDONLY | kFlags);
     if (m_fd < 0) {
         const int err = errno;
         throw Error(err == ENOENT ? ErrorCode::FileNotFound : ErrorCode::OpenFailed,
@@ -74,6 +86,12 @@ PageChannel::~PageChannel()
 {
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+qint64 PageChannel::currentFileSize() const
+{
+    struct stat st;
+    return ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
 
 QByteArray PageChannel::readRaw(qint64 offset, qsizetype length) const
@@ -123,10 +141,12 @@ QByteArray PageChannel::page(quint32 pageNumber, const char *purpose)
         m_lru.splice(m_lru.begin(), m_lru, it->second);
         return it->second->second;
     }
-    // Tables and long-value chains mostly run through consecutive pages:
-    // one read brings in the pages that follow too.
+    // Tables mostly run through consecutive pages: a miss that follows the last one's pages brings in the
+    // pages after it too.
     const qsizetype pageSize = m_format->pageSize;
-    const quint32 count = qMin<quint32>(kReadAheadPages, m_pageCount - pageNumber);
+    const quint32 ahead = pageNumber != 0 && pageNumber == m_sequentialFrom ? kReadAheadPages : 1;
+    const quint32 count = qMin<quint32>(ahead, m_pageCount - pageNumber);
+    m_sequentialFrom = pageNumber + count;
     QByteArray block(pageSize * count, Qt::Uninitialized);
     if (!preadAll(m_fd, block.data(), block.size(), qint64(pageNumber) * pageSize))
         throwCorrupt(QStringLiteral("cannot read page %1 (%2)").arg(pageNumber).arg(QLatin1String(purpose)));
@@ -148,6 +168,18 @@ QByteArray PageChannel::page(quint32 pageNumber, const char *purpose)
         }
     }
     return wanted;
+}
+
+quint32 PageChannel::readPages(quint32 first, quint32 count, char *buffer, const char *purpose)
+{
+    checkPageNumber(first, purpose);
+    const qsizetype pageSize = m_format->pageSize;
+    count = qMin<quint32>(count, m_pageCount - first);
+    if (!preadAll(m_fd, buffer, qsizetype(count) * pageSize, qint64(first) * pageSize))
+        throwCorrupt(QStringLiteral("cannot read pages %1 to %2 (%3)").arg(first).arg(first + count - 1).arg(QLatin1String(purpose)));
+    for (quint32 i = 0; i < count; ++i)
+        encodeInPlace(first + i, buffer + qsizetype(i) * pageSize, pageSize);
+    return count;
 }
 
 void PageChannel::patch(quint32 pageNumber, int offsetInPage, const QByteArray &newPlain)

@@ -27,6 +27,8 @@ public:
 
     const QString &path() const { return m_path; }
     qint64 fileSize() const { return m_fileSize; }
+    // The size of the file opened as it is now, asked of the descriptor; -1 when it cannot be asked.
+    qint64 currentFileSize() const;
 
     // Bytes from the start of the file as stored, for page 0.
     QByteArray readRaw(qint64 offset, qsizetype length) const;
@@ -39,6 +41,10 @@ public:
 
     // The decoded page; throws Corrupt when the page lies outside the file.
     QByteArray page(quint32 pageNumber, const char *purpose);
+    // Up to count pages from first on (fewer where the file ends), decoded, in one read into buffer (room for
+    // count pages); the number of pages read. They are not kept in the cache, which stays with the pages of
+    // rows. Throws Corrupt when first lies outside the file or the read fails.
+    quint32 readPages(quint32 first, quint32 count, char *buffer, const char *purpose);
     void checkPageNumber(quint32 pageNumber, const char *purpose) const;
 
     // Replaces bytes of one page with newPlain (same length as the bytes there),
@@ -60,6 +66,9 @@ private:
 
     static constexpr size_t kCachedPages = 64;
     static constexpr quint32 kReadAheadPages = 16;
+    // A miss right after the pages the last miss read reads ahead; any other reads its page alone, so that
+    // rows spread between other pages do not bring in pages nobody asks for.
+    quint32 m_sequentialFrom = 0;
     std::list<std::pair<quint32, QByteArray>> m_lru;
     std::unordered_map<quint32, std::list<std::pair<quint32, QByteArray>>::iterator> m_cache;
 };

@@ -1,10 +1,10 @@
 #include "platform/jet/tableoperations.h"
 
+#include "platform/jet/database.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/system/largebuffer.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <vector>
 
@@ -71,7 +71,9 @@ bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
         return control.hasCurrentRecord() && control.hasField(field);
     const qint64 size = control.fieldSize(field);
     // A damaged length is not believed beyond the file that holds the field: nothing that large is allocated.
-    if (size < 0 || size > QFileInfo(control.databaseName()).size())
+    // The file is the one opened, asked through its descriptor: the name may stand for another by now.
+    const DatabaseFile *file = control.databaseFile();
+    if (size < 0 || !file || size > file->size())
         return false;
     bytes->resize(qsizetype(size));
     sys::prepareLargeBuffer(bytes->data(), size_t(size));

@@ -1,6 +1,7 @@
 // The data control as the programs use it: connect strings, moves and the
 // record count, bound controls, switching tables and scanning for a record.
 
+#include "platform/jet/database.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/tableoperations.h"
 #include "tests/jet/jettestsupport.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 
 #include <cstring>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -417,5 +419,45 @@ TEST_P(JetRecordPass, ReadsWhatMovingReadsWithoutMovingOrBoundUpdates)
 
 INSTANTIATE_TEST_SUITE_P(Tables, JetRecordPass, ::testing::ValuesIn(kPassCases),
                          [](const auto &info) { return std::string(info.param.label); });
+
+} // namespace
+
+namespace {
+
+// Names that are no library file: refused before anything is opened, and quickly (a FIFO without a writer
+// must not block, a terminal multiplexer must not hand out a terminal).
+TEST(JetLibraryName, ADeviceOrAFifoIsRefusedBeforeItIsOpened)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.pmt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &name : {fifo, QStringLiteral("/dev/ptmx"), QStringLiteral("/dev/null"), dir.path()}) {
+        try {
+            jet::DatabaseFile::open(name);
+            ADD_FAILURE() << "opened " << name.toStdString();
+        } catch (const jet::Error &error) {
+            EXPECT_EQ(error.code(), jet::ErrorCode::OpenFailed) << name.toStdString();
+        }
+    }
+}
+
+TEST(JetLibraryName, ALongFieldIsReadWholeWhenTheNameStandsForASmallerFileByNow)
+{
+    QTemporaryDir dir;
+    jetwriter::TableData pictures{jetwriter::picdataSchema(), {}};
+    const QByteArray picture = jettest::patternBytes(200000, 9);
+    pictures.rows << rowFor(pictures.schema, {{QStringLiteral("standby1"), 1}, {QStringLiteral("picfile"), picture}});
+    const QString path = jettest::writeFixture(dir, QStringLiteral("library.pmt"), {}, {pictures});
+    jet::DataControl control;
+    control.setDatabaseName(path);
+    control.setRecordSource(QStringLiteral("picdata"));
+    ASSERT_TRUE(control.refresh());
+    ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("away.pmt"))));
+    jettest::writeFile(path, QByteArray("small"));
+
+    QByteArray bytes;
+    ASSERT_TRUE(jet::ReadBlob(control, QStringLiteral("picfile"), &bytes));
+    EXPECT_EQ(bytes, picture);
+}
 
 } // namespace

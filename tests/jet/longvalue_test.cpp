@@ -42,6 +42,9 @@ const LongCase kLongCases[] = {
     {"Jet3Inline", kJet3, LongStorage::Inline, 40, 0},
     {"Jet3SingleRow", kJet3, LongStorage::SingleRow, 1500, 0},
     {"Jet3Chain", kJet3, LongStorage::Chain, 50000, 0},
+    // Chains over more pages than one read brings in.
+    {"Jet4ChainOverSeveralReads", kJet4, LongStorage::Chain, 700000, 0},
+    {"Jet3ChainOverSeveralReads", kJet3, LongStorage::Chain, 300000, 0},
 };
 
 class JetLongValue : public ::testing::TestWithParam<LongCase>
