@@ -74,8 +74,9 @@ QByteArray LongValueReader::runPage(quint32 pageNumber, quint64 bytesLeft)
         // that leaves the run is read again from where it goes.
         const quint64 perPage = quint64(pageSize) / 2;
         const quint32 wanted = quint32(qBound<quint64>(1, bytesLeft / perPage + 1, kRunPages));
-        if (m_run.empty())
-            m_run.resize(size_t(kRunPages) * size_t(pageSize));
+        // The run grows to what a value needs; only the segment being replaced has a view of it then.
+        if (m_run.size() < size_t(wanted) * size_t(pageSize))
+            m_run.resize(size_t(wanted) * size_t(pageSize));
         m_runPages = 0;
         m_runPages = m_channel.readPages(pageNumber, wanted, m_run.data(), "a long value page");
         m_runFirst = pageNumber;

@@ -61,7 +61,7 @@ private:
     int m_inlineOffset = 0;
 
     // Chained values: the pages of the current run, and the segment that covers [m_segmentStart, +length).
-    std::vector<char> m_run; // allocated once: views of it stay valid
+    std::vector<char> m_run; // views of it are valid until the next run is read
     quint32 m_runFirst = 0;
     quint32 m_runPages = 0;
     Segment m_segment;
