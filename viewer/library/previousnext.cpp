@@ -5,6 +5,8 @@
 #include "library/fields.h"
 #include "viewer/window/statementicons.h"
 
+#include <algorithm>
+
 using forms::step;
 using namespace library::fields;
 
@@ -29,6 +31,7 @@ std::optional<qint64> findPosition(statement &w, qint64 wanted)
     jet::DataControl &data = w.Data1;
     if (w.PositionIndex.isEmpty()) {
         const int column = data.fieldIndex(kPositionField);
+        w.PositionIndex.reserve(std::max<qint64>(data.recordCount(), 0));
         for (qint64 at = 0; column >= 0 && data.hasRecordAt(at); ++at) {
             const jet::Value value = data.fieldValueAt(at, column);
             if (!value.isNull() && !w.PositionIndex.contains(value.toInteger()))
