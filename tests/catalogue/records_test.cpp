@@ -221,6 +221,27 @@ TEST_F(RecordTest, NeighboursDecodedAheadServeOnlyTheirOwnRecordAndViewSize)
     EXPECT_GT(w->shownPicture().width(), fourth.width()) << "decoded for the larger view";
 }
 
+TEST_F(RecordTest, NeighboursAreReadFromTheLibraryOpenedWhateverItsNameStandsForByNow)
+{
+    QList<PictureRow> rows = pictures(3);
+    for (PictureRow &row : rows)
+        row.picture = halvesJpeg(QSize(640, 480));
+    openWindow(QStringLiteral("renamed.pmt"), rows, flatNodes(3));
+    // The library's name now stands for a file smaller than any picture in it.
+    ASSERT_TRUE(QFile::rename(programFile(QStringLiteral("renamed.pmt")), programFile(QStringLiteral("away.pmt"))));
+    QFile small(programFile(QStringLiteral("renamed.pmt")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("small");
+    small.close();
+
+    w->Command2_Click();
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->decodeWorker().isIdle(); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->aheadPicturesHeld(), 2);
+}
+
 TEST_F(RecordTest, ARecordShownFromMemoryShowsWhatItsWorkingFilesShowed)
 {
     QList<PictureRow> rows = pictures(3);

@@ -7,10 +7,10 @@
 
 #include "library/fields.h"
 #include "library/opensequence.h"
+#include "platform/jet/database.h"
 #include "platform/system/largebuffer.h"
 #include "viewer/view/decodeworker.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
@@ -24,8 +24,10 @@ namespace {
 QByteArray readPictureAt(jet::DataControl &data, qint64 row)
 {
     const qint64 size = data.fieldSizeAt(row, kPictureField);
-    // A damaged length is not believed beyond the file that holds the field.
-    if (size <= 0 || size > QFileInfo(data.databaseName()).size())
+    // A damaged length is not believed beyond the file that holds the field: the file opened, asked through its
+    // descriptor, whatever the name stands for by now.
+    const jet::DatabaseFile *file = data.databaseFile();
+    if (size <= 0 || !file || size > file->size())
         return {};
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     sys::prepareLargeBuffer(bytes.data(), size_t(size));
