@@ -227,6 +227,14 @@ int main(int argc, char **argv)
             w.Command2_Click();
         resetPeak();
         QElapsedTimer t;
+        // The full detail is decoded in the background on the first step past the fitted decode and kept until
+        // the next picture: it is waited for once, so that the steps below time the view with it, drawn as the
+        // bare drawing draws it, rather than the fitted decode drawn larger while it is on its way.
+        w.Slider1.setValue(100);
+        while (w.isDecodingDetail())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents();
+        w.Slider1.setValue(20);
         QList<double> sliderSteps, scrollSteps, bareZoom, barePan;
         // Slider steps from the fitted size to five times and back.
         for (int n = 21; n <= 100; ++n) {
