@@ -66,8 +66,9 @@ void statement::readAheadPictures()
         || Data1.recordSource() != QString::fromLatin1(library::PictureTableName))
         return;
     const std::optional<qint64> position = registeredPosition();
-    // The records of the positions are known once the first press of previous or next has indexed them.
-    if (!position || PositionIndex.isEmpty())
+    // The records of the positions: the first look-up indexes them in one pass that leaves the data control
+    // where it stands, so the first press after an open finds its neighbour decoded too.
+    if (!position)
         return;
     const qint64 standing = Data1.absolutePosition();
     const QSize fit = fittedPixelSize();
