@@ -37,6 +37,8 @@ using bench::median;
 using bench::Measure;
 
 constexpr int kRuns = 11;
+// How long the user looks at a picture between two presses.
+constexpr int kPauseMs = 300;
 
 int argcFor = 1;
 char argv0[] = "next_bench";
@@ -102,11 +104,20 @@ std::vector<double> pressNext(const QString &folder, const QString &name, int pi
     w.ShowCurrentRecord();
     QList<double> next;
     QElapsedTimer t;
+    // A user looks at a picture before pressing again: the window has its idle moments (where it reads the
+    // neighbours ahead) between the presses, outside the time of a press.
+    auto pause = [] {
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < kPauseMs)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
     for (int i = 0; i < kRuns; ++i) {
         if (w.Text3.text().toInt() == pictures) {
             w.Data1.move(0);
             w.ShowCurrentRecord();
         }
+        pause();
         t.restart();
         w.Command2_Click();
         next << t.nsecsElapsed() / 1e6;
