@@ -216,13 +216,7 @@ Value DataControl::fieldValue(int column)
         fail(QStringLiteral("no current record"));
         return Value();
     }
-    try {
-        // A column outside the table is refused by the table.
-        return m_table->value(m_position, column);
-    } catch (const Error &error) {
-        fail(error.message());
-        return Value();
-    }
+    return fieldValueAt(m_position, column);
 }
 
 bool DataControl::hasRecordAt(qint64 position)
@@ -243,6 +237,7 @@ Value DataControl::fieldValueAt(qint64 position, int column)
         return Value();
     }
     try {
+        // A column outside the table is refused by the table.
         return m_table->value(position, column);
     } catch (const Error &error) {
         fail(error.message());

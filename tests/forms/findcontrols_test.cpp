@@ -87,21 +87,32 @@ TEST(Sound, BeepsGoThroughTheInstalledSound)
     EXPECT_EQ(counting.beeps, 3);
 }
 
+// Two windows as the library window and the modeless find window, each with a button, recording the order of
+// their handlers.
+struct TwoWindows
+{
+    TwoWindows()
+    {
+        main.Activate = [this] { events << "main.Activate"; };
+        main.Deactivate = [this] { events << "main.Deactivate"; };
+        finder.Activate = [this] { events << "find.Activate"; };
+        finder.Deactivate = [this] { events << "find.Deactivate"; };
+        mainButton.GotFocus = [this] { events << "main.button.GotFocus"; };
+        findButton.GotFocus = [this] { events << "find.button.GotFocus"; };
+    }
+    forms::Form main;
+    forms::Form finder;
+    forms::CommandButton mainButton{main};
+    forms::CommandButton findButton{finder};
+    QStringList events;
+};
+
 // Two windows as the library window and the modeless find window: the order of their handlers when code
 // moves between them, and nothing repeated by the window system's own events afterwards.
 TEST(Activation, ShowingAndFocusRaiseTheHandlersAtOnceInOrder)
 {
-    forms::Form main;
-    forms::Form finder;
-    forms::CommandButton mainButton(main);
-    forms::CommandButton findButton(finder);
-    QStringList events;
-    main.Activate = [&] { events << "main.Activate"; };
-    main.Deactivate = [&] { events << "main.Deactivate"; };
-    finder.Activate = [&] { events << "find.Activate"; };
-    finder.Deactivate = [&] { events << "find.Deactivate"; };
-    mainButton.GotFocus = [&] { events << "main.button.GotFocus"; };
-    findButton.GotFocus = [&] { events << "find.button.GotFocus"; };
+    TwoWindows w;
+    auto &[main, finder, mainButton, findButton, events] = w;
     findButton.Click = [&] { events << "find.button.Click"; };
 
     main.show();
@@ -124,17 +135,8 @@ TEST(Activation, ShowingAndFocusRaiseTheHandlersAtOnceInOrder)
 // activations of either window raise their handlers.
 TEST(Activation, TheUsersActivationAfterCodeMovedTheFocusRaisesTheHandlers)
 {
-    forms::Form main;
-    forms::Form finder;
-    forms::CommandButton mainButton(main);
-    forms::CommandButton findButton(finder);
-    QStringList events;
-    main.Activate = [&] { events << "main.Activate"; };
-    main.Deactivate = [&] { events << "main.Deactivate"; };
-    finder.Activate = [&] { events << "find.Activate"; };
-    finder.Deactivate = [&] { events << "find.Deactivate"; };
-    mainButton.GotFocus = [&] { events << "main.button.GotFocus"; };
-    findButton.GotFocus = [&] { events << "find.button.GotFocus"; };
+    TwoWindows w;
+    auto &[main, finder, mainButton, findButton, events] = w;
 
     main.show();
     finder.show(forms::Form::Modeless);
