@@ -288,14 +288,22 @@ qint64 DataControl::readChunk(const QString &field, quint64 offset, char *buffer
     }
 }
 
+int DataControl::longValueColumnAt(qint64 position, const QString &field)
+{
+    if (!m_table || position < 0 || !m_table->fetch(position))
+        return fail(QStringLiteral("no record at %1").arg(position)), -1;
+    const int column = m_table->columnIndex(field);
+    if (column < 0 || !m_table->isLongValueColumn(column))
+        return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+    return column;
+}
+
 qint64 DataControl::fieldSizeAt(qint64 position, const QString &field)
 {
     try {
-        if (!m_table || position < 0 || !m_table->fetch(position))
-            return fail(QStringLiteral("no record at %1").arg(position)), -1;
-        const int column = m_table->columnIndex(field);
-        if (column < 0 || !m_table->isLongValueColumn(column))
-            return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+        const int column = longValueColumnAt(position, field);
+        if (column < 0)
+            return -1;
         if (m_table->value(position, column).isNull())
             return 0;
         return qint64(m_table->longValueSize(position, column));
@@ -308,11 +316,9 @@ qint64 DataControl::readChunkAt(qint64 position, const QString &field, quint64 o
                                 qint64 maxLength)
 {
     try {
-        if (!m_table || position < 0 || !m_table->fetch(position))
-            return fail(QStringLiteral("no record at %1").arg(position)), -1;
-        const int column = m_table->columnIndex(field);
-        if (column < 0 || !m_table->isLongValueColumn(column))
-            return fail(QStringLiteral("no long field %1 in %2").arg(field, m_table->name())), -1;
+        const int column = longValueColumnAt(position, field);
+        if (column < 0)
+            return -1;
         return m_table->readLongValue(position, column, offset, buffer, maxLength);
     } catch (const Error &error) {
         return fail(error.message()), -1;

@@ -137,6 +137,9 @@ private:
     bool fail(const QString &message);
     // The column of a long value field of the current record, or -1 (and the failure set).
     int currentLongValueColumn(const QString &field);
+    // The column of a long field in the record at position, which is read; -1 (with the error recorded) when
+    // there is no such record or field. Throws what reading the record throws.
+    int longValueColumnAt(qint64 position, const QString &field);
     bool moveTo(qint64 position);
     void notifyBound();
 
