@@ -64,12 +64,12 @@ bool ExportBlobToFile(DataControl &control, const QString &field, const QString 
     return file.flush();
 }
 
-bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
+namespace {
+
+// A long field of size bytes read whole, in one read, into bytes: empty when it cannot be read to its end.
+template<typename Read>
+bool readWhole(const DataControl &control, qint64 size, QByteArray *bytes, Read read)
 {
-    bytes->clear();
-    if (control.fieldValue(field).isNull())
-        return control.hasCurrentRecord() && control.hasField(field);
-    const qint64 size = control.fieldSize(field);
     // A damaged length is not believed beyond the file that holds the field: nothing that large is allocated.
     // The file is the one opened, asked through its descriptor: the name may stand for another by now.
     const DatabaseFile *file = control.databaseFile();
@@ -77,11 +77,33 @@ bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
         return false;
     bytes->resize(qsizetype(size));
     sys::prepareLargeBuffer(bytes->data(), size_t(size));
-    if (control.readChunk(field, 0, bytes->data(), size) != size) {
+    if (read(bytes->data(), size) != size) {
         bytes->clear();
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes)
+{
+    bytes->clear();
+    if (control.fieldValue(field).isNull())
+        return control.hasCurrentRecord() && control.hasField(field);
+    return readWhole(control, control.fieldSize(field), bytes,
+                     [&](char *buffer, qint64 length) { return control.readChunk(field, 0, buffer, length); });
+}
+
+bool ReadBlobAt(DataControl &control, qint64 position, const QString &field, QByteArray *bytes)
+{
+    bytes->clear();
+    const qint64 size = control.fieldSizeAt(position, field);
+    if (size == 0) // a Null or empty field
+        return true;
+    return readWhole(control, size, bytes, [&](char *buffer, qint64 length) {
+        return control.readChunkAt(position, field, 0, buffer, length);
+    });
 }
 
 bool SwitchDataTable(DataControl &control, const QString &table)

@@ -26,6 +26,9 @@ bool ExportBlobToFile(DataControl &control, const QString &field, const QString 
 // Returns whether bytes hold the whole field: false without a current record or such a field, or when the
 // field cannot be read to its end.
 bool ReadBlob(DataControl &control, const QString &field, QByteArray *bytes);
+// The same for the record at position, read where it lies: the data control stays where it stands and its
+// bound controls keep what they show.
+bool ReadBlobAt(DataControl &control, qint64 position, const QString &field, QByteArray *bytes);
 
 // Reopens the record set on another table of the database already open (the
 // file is not opened again) and stands on its first record, with the record

@@ -7,8 +7,7 @@
 
 #include "library/fields.h"
 #include "library/opensequence.h"
-#include "platform/jet/database.h"
-#include "platform/system/largebuffer.h"
+#include "platform/jet/tableoperations.h"
 #include "viewer/view/decodeworker.h"
 
 #include <QTimer>
@@ -16,27 +15,6 @@
 #include <algorithm>
 
 using namespace library::fields;
-
-namespace {
-
-// The picture field of the record at row, read where it lies: the data control stays on the record shown and
-// its bound controls keep what they show. Empty when it cannot be read whole.
-QByteArray readPictureAt(jet::DataControl &data, qint64 row)
-{
-    const qint64 size = data.fieldSizeAt(row, kPictureField);
-    // A damaged length is not believed beyond the file that holds the field: the file opened, asked through its
-    // descriptor, whatever the name stands for by now.
-    const jet::DatabaseFile *file = data.databaseFile();
-    if (size <= 0 || !file || size > file->size())
-        return {};
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    sys::prepareLargeBuffer(bytes.data(), size_t(size));
-    if (data.readChunkAt(row, kPictureField, 0, bytes.data(), size) != size)
-        return {};
-    return bytes;
-}
-
-} // namespace
 
 void statement::scheduleAheadPictures()
 {
@@ -98,7 +76,9 @@ void statement::readAheadPictures()
     for (const qint64 row : rows) {
         if (row < 0 || held(row))
             continue;
-        const QByteArray bytes = readPictureAt(Data1, row);
+        // The picture field of the record at row, read where it lies; nothing when it cannot be read whole.
+        QByteArray bytes;
+        jet::ReadBlobAt(Data1, row, kPictureField, &bytes);
         // A metafile is converted in a child process, which is started from the window's thread only.
         const pictureio::Format format = pictureio::detectFormat(bytes);
         if (bytes.isEmpty() || format == pictureio::Format::Wmf || format == pictureio::Format::Emf
