@@ -5,9 +5,9 @@
 #include <QWidget>
 
 #if TESSAN_HAS_XCB
-#include <cstdlib>
+#include "platform/forms/x11connection.h"
 
-#include <xcb/xcb.h>
+#include <cstdlib>
 #endif
 
 namespace forms {
@@ -32,8 +32,7 @@ void writeEmptyTitle(QWidget *window)
 #if TESSAN_HAS_XCB
     if (!window->windowTitle().isEmpty() || !window->testAttribute(Qt::WA_WState_Created))
         return;
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
     const xcb_atom_t name = atom(connection, "_NET_WM_NAME");

@@ -6,10 +6,10 @@
 #include <QtGui/qguiapplication_platform.h>
 
 #if TESSAN_HAS_XCB
+#include "platform/forms/x11connection.h"
+
 #include <cstdlib>
 #include <cstring>
-
-#include <xcb/xcb.h>
 #endif
 
 namespace forms {
@@ -30,8 +30,7 @@ constexpr quint32 kWindowGroupHint = 1u << 6;
 
 void leaveWindowGroup(QWidget *w)
 {
-    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t *connection = x11Connection();
     if (!connection)
         return;
     const auto window = xcb_window_t(w->winId());
