@@ -14,7 +14,6 @@
 
 using forms::step;
 
-
 void statement::emptyPicture()
 {
     // A picture that fails never leaves the previous record's picture behind: the view, the thumbnail, the
@@ -191,12 +190,17 @@ QImage statement::fullPicture()
         loaded = m_decodeWorker->finishNow(DetailLane);
     if (!loaded)
         loaded = pictureio::decode(m_pictureBytes);
-    // The picture decoded once already; a full decode that fails now (no memory for it) keeps the fitted one.
-    if (!loaded->isOk() || loaded->image.isNull())
-        return m_picture;
-    m_fullPicture = std::move(loaded->image);
+    return keepFullDetail(std::move(*loaded)) ? m_fullPicture : m_picture;
+}
+
+bool statement::keepFullDetail(pictureio::Result result)
+{
+    // The picture decoded once already; a full decode that fails (no memory for it) keeps the fitted one.
+    if (!result.isOk() || result.image.isNull())
+        return false;
+    m_fullPicture = std::move(result.image);
     step([&] { Picture2.setPicture(m_fullPicture); });
-    return m_fullPicture;
+    return true;
 }
 
 QImage statement::pictureFor(QSize shownPixels, DetailUser user)
@@ -228,11 +232,9 @@ void statement::requestFullDetail()
 
 void statement::fullDetailArrived(quint64 pictureNumber, pictureio::Result result)
 {
-    // The picture decoded once already; a full decode that fails (no memory for it) keeps the fitted one.
-    if (pictureNumber != m_pictureNumber || !result.isOk() || result.image.isNull() || !m_fullPicture.isNull())
+    // A decode for a picture shown before, or one the window decoded itself meanwhile, is not wanted.
+    if (pictureNumber != m_pictureNumber || !m_fullPicture.isNull() || !keepFullDetail(std::move(result)))
         return;
-    m_fullPicture = std::move(result.image);
-    step([&] { Picture2.setPicture(m_fullPicture); });
     if (m_zoomWantsDetail)
         step([&] { showFullDetailPicture(); });
     if (m_fullScreenWantsDetail && m_picmax)

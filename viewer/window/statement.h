@@ -415,6 +415,8 @@ private:
     bool m_fullScreenWantsDetail = false;
     void requestFullDetail();
     void fullDetailArrived(quint64 pictureNumber, pictureio::Result result);
+    // Keeps a full-detail decode of the shown picture and gives it to the detail box; false when it failed.
+    bool keepFullDetail(pictureio::Result result);
     std::unique_ptr<viewer::DecodeWorker> m_decodeWorker;
     struct AheadPicture
     {
