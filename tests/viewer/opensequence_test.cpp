@@ -5,6 +5,7 @@
 #include "library/opensequence.h"
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/fileaccess.h"
+#include "tests/picture/peakmemory.h"
 #include "tools/jetwriter/jetwriter.h"
 
 #include <QBuffer>
@@ -348,6 +349,38 @@ TEST(EarlyPicture, AFileTheWindowDidNotTakeIsLetGo)
     RecordingHost host;
     ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
     EXPECT_EQ(host.picture, QByteArray("second library"));
+}
+
+// A first picture whose length in its row is damaged to claim a gigabyte: the early read, made before the
+// window exists, believes no length beyond the file and takes no memory for it.
+TEST(EarlyPicture, ALengthBeyondTheFileTakesNoMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+    LibrarySpec spec;
+    spec.pictures = {QByteArray(300, 'p')};
+    ASSERT_TRUE(writeLibrary(path, spec));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    // The row's long-value header: the length (300) with the flag of a value kept whole on one page.
+    const QByteArray header = QByteArray::fromHex("2c010040");
+    const qsizetype at = bytes.indexOf(header);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(bytes.indexOf(header, at + 1), -1);
+    bytes.replace(at, 4, QByteArray::fromHex("0000003f")); // about 1 GB, as a value on a chain of pages
+    ASSERT_TRUE(file.seek(0));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
+
+    const long long above = peakmemory::aboveStart([&] {
+        library::EarlyPicture early(dir.path());
+        early.decodeFor(QSize(100, 100));
+        library::EarlyPicture::release();
+    });
+    ASSERT_GE(above, 0);
+    EXPECT_LT(above, 64ll << 20);
 }
 
 // A metafile is not converted early (that takes a child process); the window reads and converts it itself.
