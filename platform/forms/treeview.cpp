@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
 namespace forms {
@@ -111,6 +112,45 @@ private:
     TreeView *m_owner;
 };
 
+// Measures each row once (see TreeView::m_measure): a node keeps its size until its text or its pictures
+// change (another list, or a picture of the list replaced), or the view's font, icon size or style.
+class TreeDelegate : public QStyledItemDelegate
+{
+public:
+    TreeDelegate(TreeView *owner, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_owner(owner)
+    {
+    }
+    void detach() { m_owner = nullptr; }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        Node *node = m_owner ? m_owner->nodeOf(index) : nullptr;
+        if (!node)
+            return QStyledItemDelegate::sizeHint(option, index);
+        TreeView &tree = *m_owner;
+        if (option.font != tree.m_measuredFont || option.decorationSize != tree.m_measuredDecoration) {
+            tree.m_measuredFont = option.font;
+            tree.m_measuredDecoration = option.decorationSize;
+            tree.remeasure();
+        }
+        // The icon's size counts: a picture of the list may have been replaced since.
+        QImage image;
+        QImage selected;
+        const auto icon = tree.iconKey(node, &image, &selected);
+        if (node->m_measured != tree.m_measure || node->m_measuredIcon != icon) {
+            node->m_size = QStyledItemDelegate::sizeHint(option, index);
+            node->m_measured = tree.m_measure;
+            node->m_measuredIcon = icon;
+        }
+        return node->m_size;
+    }
+
+private:
+    TreeView *m_owner;
+};
+
 class TreeWidget : public QTreeView
 {
 public:
@@ -141,6 +181,12 @@ public:
     bool inKey = false;
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (m_owner && event->type() == QEvent::StyleChange)
+            m_owner->remeasure();
+        QTreeView::changeEvent(event);
+    }
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override
     {
         if (lines)
@@ -223,6 +269,7 @@ Node::Node(Make, TreeView *tree, Node *parent, const QString &key, const QString
 void Node::setText(const QString &text)
 {
     m_text = text;
+    m_measured = 0;
     m_tree->nodeChanged(this);
 }
 
@@ -239,6 +286,7 @@ void Node::setImages(int image, int selectedImage)
 {
     m_image = image;
     m_selectedImage = selectedImage;
+    m_measured = 0;
     m_tree->nodeChanged(this);
 }
 
@@ -332,6 +380,8 @@ TreeView::TreeView(ParentRef parent)
     TreeWidget *widget = tree();
     m_model = new TreeModel(this, widget);
     widget->setModel(m_model);
+    m_delegate = new TreeDelegate(this, widget);
+    widget->setItemDelegate(m_delegate);
     widget->sizeHeader();
     setMouseWidget(widget->viewport());
     watchFocus(widget);
@@ -357,6 +407,7 @@ TreeView::~TreeView()
     ++m_updating;
     if (TreeWidget *widget = tree()) {
         widget->detach();
+        m_delegate->detach();
         m_model->detach();
     }
 }
@@ -659,17 +710,26 @@ void TreeView::setIndentation(float twips)
     tree()->setIndentation(toPixels(twips));
 }
 
-QIcon TreeView::iconOf(const Node *node) const
+std::optional<std::pair<qint64, qint64>> TreeView::iconKey(const Node *node, QImage *image, QImage *selected) const
 {
     if (!m_images || node->m_image <= 0 || node->m_image > m_images->count())
-        return QIcon();
-    const QImage image = m_images->image(node->m_image);
-    QImage selected;
+        return std::nullopt;
+    *image = m_images->image(node->m_image);
     if (node->m_selectedImage > 0 && node->m_selectedImage <= m_images->count())
-        selected = m_images->image(node->m_selectedImage);
+        *selected = m_images->image(node->m_selectedImage);
+    return std::make_pair(image->cacheKey(), selected->isNull() ? qint64(0) : selected->cacheKey());
+}
+
+QIcon TreeView::iconOf(const Node *node) const
+{
+    QImage image;
+    QImage selected;
     // Nodes showing the same pictures share one icon. The key is the pictures' own (it changes when a
     // picture of the list does), so a list changed after it was set gives new icons.
-    const auto key = std::make_pair(image.cacheKey(), selected.isNull() ? qint64(0) : selected.cacheKey());
+    const auto found = iconKey(node, &image, &selected);
+    if (!found)
+        return QIcon();
+    const auto key = *found;
     auto cached = m_icons.constFind(key);
     if (cached == m_icons.constEnd()) {
         QIcon icon(QPixmap::fromImage(image));

@@ -2,9 +2,12 @@
 
 #include "platform/forms/control.h"
 
+#include <QFont>
 #include <QHash>
 #include <QIcon>
+#include <QImage>
 #include <QModelIndex>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -16,6 +19,7 @@ class ImageList;
 class TreeView;
 class TreeModel;
 class TreeWidget;
+class TreeDelegate;
 
 // A node of the tree control. Nodes live in the tree's own storage; a Node pointer stays valid until the
 // node is removed or the tree cleared.
@@ -56,6 +60,7 @@ public:
 private:
     friend class TreeView;
     friend class TreeModel;
+    friend class TreeDelegate;
     TreeView *m_tree;
     Node *m_parent; // the tree's hidden top node for a top-level node
     QString m_key;
@@ -67,6 +72,10 @@ private:
     int m_selectedImage = 0;
     bool m_expanded = false;
     std::optional<OleColor> m_backColor;
+    // The row's size as last measured, valid while m_measured is the tree's measure (see TreeView).
+    QSize m_size;
+    quint32 m_measured = 0;
+    std::optional<std::pair<qint64, qint64>> m_measuredIcon;
 };
 
 // The tree control (MSComctlLib.TreeView) whole: nodes with keys, added relative to another node,
@@ -146,12 +155,16 @@ private:
     friend class Node;
     friend class TreeModel;
     friend class TreeWidget;
+    friend class TreeDelegate;
     TreeWidget *tree() const;
     bool shown(const Node *node) const; // the view has an index for it
     bool showsChildren(const Node *parent) const; // the view is told of changes to its children now
     bool filling() const { return m_filling > 0; }
     void endFill();
     QIcon iconOf(const Node *node) const;
+    // The cache keys of the node's pictures in the list (0 for no selected picture), and the pictures; none
+    // when the node shows no picture of the list.
+    std::optional<std::pair<qint64, qint64>> iconKey(const Node *node, QImage *image, QImage *selected) const;
     void nodeChanged(Node *node);
     void nodeRecoloured(Node *node);
     void showExpanded(Node *node);
@@ -159,6 +172,7 @@ private:
     void forget(Node *node);
     void press(QMouseEvent *event);
     void userExpanded(const QModelIndex &index, bool expanded);
+    void remeasure() { ++m_measure; }
 
     // Nodes in chunks that never move: one allocation per chunk, not per node.
     static constexpr size_t kStoreChunk = 512;
@@ -167,10 +181,17 @@ private:
     QHash<QString, Node *> m_byKey;
     int m_count = 0;
     TreeModel *m_model;
+    TreeDelegate *m_delegate;
     Node *m_selected = nullptr;
     Node *m_dropHighlight = nullptr;
     const ImageList *m_images = nullptr;
     mutable QHash<std::pair<qint64, qint64>, QIcon> m_icons;
+    // Rows are measured once and their sizes kept in their nodes: the header fits the column to the widest of
+    // up to a thousand rows at every layout (an expand, a scroll to a row), and measuring a row lays its text
+    // out. A node's measure goes with its text or pictures; all go with the view's font or style.
+    quint32 m_measure = 1;
+    QFont m_measuredFont;
+    QSize m_measuredDecoration;
     int m_updating = 0;
     int m_filling = 0;
     bool m_lines = false;

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QMouseEvent>
@@ -183,6 +184,58 @@ TEST_F(TreeViewTest, NodesShowTheirListsPicturesAsTheListIsNow)
     EXPECT_EQ(colourOf(third, QIcon::Normal), QColor(Qt::green));
     EXPECT_THROW(tree.add(root, forms::TreeView::Child, QStringLiteral("q"), QStringLiteral("again")), forms::Error);
     EXPECT_EQ(tree.node(QStringLiteral("q")), second);
+}
+
+// Rows are measured once and their sizes kept: the column still fits the widest row after its text, its
+// picture, the view's font or its icon size changes.
+TEST_F(TreeViewTest, ColumnFitsTheWidestRowAsItIsNow)
+{
+    QImage wide(16, 16, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    forms::ImageList images;
+    images.setImages({wide});
+    tree.setImageList(&images);
+    root->setExpanded(true);
+    forms::Node *longest =
+        tree.add(root, forms::TreeView::Child, QStringLiteral("w"), QStringLiteral("A rather long node text"), 1);
+    auto column = [this] {
+        QCoreApplication::processEvents();
+        return view()->header()->sectionSize(0);
+    };
+    const int first = column();
+    EXPECT_EQ(column(), first);
+
+    longest->setText(QStringLiteral("A rather long node text, and longer by now"));
+    const int longer = column();
+    EXPECT_GT(longer, first);
+
+    // A smaller picture in the list's place: the row is narrower by what the icon lost.
+    QImage narrow(8, 8, QImage::Format_RGB32);
+    narrow.fill(Qt::blue);
+    images.setImages({narrow});
+    view()->viewport()->update();
+    view()->doItemsLayout();
+    const int smallerIcon = column();
+    EXPECT_LT(smallerIcon, longer);
+
+    QFont bigger = view()->font();
+    bigger.setPointSizeF(bigger.pointSizeF() * 2);
+    view()->setFont(bigger);
+    const int biggerFont = column();
+    EXPECT_GT(biggerFont, smallerIcon);
+
+    images.setImages({wide});
+    view()->doItemsLayout();
+    const int widerIcon = column();
+    EXPECT_GT(widerIcon, biggerFont);
+    view()->setIconSize(QSize(8, 8));
+    EXPECT_LT(column(), widerIcon);
+
+    // The text back as it was, in the first font: the first width again.
+    longest->setText(QStringLiteral("A rather long node text"));
+    view()->setIconSize(QSize());
+    view()->setFont(QFont());
+    EXPECT_EQ(column(), first);
 }
 
 TEST_F(TreeViewTest, NodeExpandedWithoutChildrenShowsExpandedOnceItHasOne)
