@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace forms {
 
 // The view's reading of the node store: an index points at its node, and nothing is copied out of it.
@@ -173,6 +175,7 @@ public:
         header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     }
     void detach() { m_owner = nullptr; }
+    void viewItemOption(QStyleOptionViewItem *option) const { initViewItemOption(option); }
     bool lines = false;
     void basePress(QMouseEvent *event) { QTreeView::mousePressEvent(event); }
     bool inPress = false;
@@ -671,6 +674,26 @@ void TreeView::setDropHighlight(Node *node)
         nodeRecoloured(old);
     if (node)
         nodeRecoloured(node);
+}
+
+void TreeView::measureAhead(const Node *node)
+{
+    if (!node || node->m_tree != this || !node->m_parent || node->m_parent == &m_top || filling()
+        || !TreeModel::opens(node->m_parent))
+        return;
+    TreeWidget *widget = tree();
+    const QModelIndex parent = indexOf(node->m_parent);
+    if (!parent.isValid() || widget->isExpanded(parent))
+        return;
+    QStyleOptionViewItem option;
+    widget->viewItemOption(&option);
+    const std::vector<Node *> &siblings = node->m_parent->m_children;
+    const int precision = widget->header()->resizeContentsPrecision();
+    const int reach = precision < 0 ? int(siblings.size()) : precision / 2;
+    const int from = std::max(0, node->m_row - reach);
+    const int to = int(std::min<qint64>(qint64(siblings.size()), qint64(node->m_row) + reach + 1));
+    for (int row = from; row < to; ++row)
+        m_delegate->sizeHint(option, m_model->indexOf(siblings[size_t(row)]));
 }
 
 Node *TreeView::hitTest(float x, float y) const

@@ -147,6 +147,11 @@ public:
     std::function<void(Node &)> Expand;
     std::function<void(Node &)> Collapse;
 
+    // Measures ahead, at idle, the rows that selecting node would bring into view when its parent is closed:
+    // its siblings nearest to it, as many as the view measures to fit its column. The selection then lays no
+    // text of theirs out. Nothing is shown or opened.
+    void measureAhead(const Node *node);
+
     // The view's index of a node; invalid for a node the view does not show (under a node too deep to open).
     QModelIndex indexOf(const Node *node) const;
     Node *nodeOf(const QModelIndex &index) const;

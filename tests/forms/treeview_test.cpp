@@ -238,6 +238,46 @@ TEST_F(TreeViewTest, ColumnFitsTheWidestRowAsItIsNow)
     EXPECT_EQ(column(), first);
 }
 
+// Rows measured ahead of a selection under a closed node are the rows the view measures then: the column
+// fits the widest of them as it would have without, with a text changed after the measure too. Nothing opens.
+TEST_F(TreeViewTest, RowsMeasuredAheadFitTheColumnAsTheViewWould)
+{
+    auto fill = [](forms::TreeView &tree) {
+        tree.add(QString(), forms::TreeView::Last, QStringLiteral("1_"), QStringLiteral("Ovadex"))->setExpanded(true);
+        tree.add(QStringLiteral("1_"), forms::TreeView::Child, QStringLiteral("g"), QStringLiteral("Group"));
+        for (int i = 0; i < 40; ++i)
+            tree.add(QStringLiteral("g"), forms::TreeView::Child, QStringLiteral("n%1").arg(i),
+                     QStringLiteral("node %1").arg(i));
+    };
+    auto selectedColumn = [](forms::TreeView &tree, const QString &key) {
+        tree.setSelectedItem(tree.node(key));
+        QCoreApplication::processEvents();
+        return static_cast<QTreeView *>(tree.widget())->header()->sectionSize(0);
+    };
+    forms::Form plainForm;
+    forms::TreeView plain{plainForm};
+    plain.move(120, 960, 1980, 6000);
+    plainForm.show();
+    fill(plain);
+    plain.node(QStringLiteral("n30"))->setText(QStringLiteral("node 30, with a longer text than the rest"));
+    QCoreApplication::processEvents();
+    const int expected = selectedColumn(plain, QStringLiteral("n5"));
+
+    root->setExpanded(false);
+    tree.clear();
+    fill(tree);
+    QCoreApplication::processEvents();
+    const int closed = view()->header()->sectionSize(0);
+    tree.measureAhead(tree.node(QStringLiteral("n5")));
+    tree.measureAhead(tree.node(QStringLiteral("g"))); // a node whose parent is open: nothing to measure
+    tree.node(QStringLiteral("n30"))->setText(QStringLiteral("node 30, with a longer text than the rest"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view()->isExpanded(tree.indexOf(tree.node(QStringLiteral("g")))));
+    EXPECT_EQ(view()->header()->sectionSize(0), closed);
+    EXPECT_EQ(selectedColumn(tree, QStringLiteral("n5")), expected);
+    EXPECT_GT(expected, closed);
+}
+
 TEST_F(TreeViewTest, NodeExpandedWithoutChildrenShowsExpandedOnceItHasOne)
 {
     forms::Node *top2 = tree.node(QStringLiteral("top2"));

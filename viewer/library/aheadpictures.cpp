@@ -1,8 +1,8 @@
 // The neighbours' pictures read ahead: after a record is shown, the pictures of the records before and after
 // it in the order of positions are read and decoded at the fitted size in the background, so that a press of
-// previous or next finds its picture decoded. Nothing is shown from here: a press shows the record as it
-// always does, and only the decode comes from here, when it was made of that record's picture for a view that
-// decodes it alike.
+// previous or next finds its picture decoded; and the catalogue rows that selecting their nodes would bring
+// into view are measured. Nothing is shown from here: a press shows the record as it always does, and only
+// the decode comes from here, when it was made of that record's picture for a view that decodes it alike.
 #include "viewer/window/statement.h"
 
 #include "library/fields.h"
@@ -60,6 +60,17 @@ void statement::readAheadPictures()
             rows[size_t(i)] = *row;
     }
     auto wanted = [&](qint64 row) { return row >= 0 && (row == rows[0] || row == rows[1]); };
+
+    // The tree rows that a press would bring into view with the neighbour's node are measured now.
+    const int pictureIndex = Data1.fieldIndex(kPictureIndexField);
+    for (const qint64 row : rows) {
+        if (row < 0 || pictureIndex < 0)
+            continue;
+        const jet::Value value = Data1.fieldValueAt(row, pictureIndex);
+        const auto shownBy = value.isNull() ? PictureNodeIndex.constEnd() : PictureNodeIndex.constFind(value.toString());
+        if (shownBy != PictureNodeIndex.constEnd())
+            TreeView1.measureAhead(TreeView1.node(*shownBy));
+    }
 
     // A neighbour held already for its record and this view stays, whichever side it is on now.
     for (std::optional<AheadPicture> &ahead : m_ahead) {
