@@ -115,7 +115,7 @@ private:
 };
 
 // Measures each row once (see TreeView::m_measure): a node keeps its size until its text or its pictures
-// change (another list, or a picture of the list replaced), or the view's font, icon size or style.
+// change, and every node's goes with the view's font, icon size or style, or a picture of the list.
 class TreeDelegate : public QStyledItemDelegate
 {
 public:
@@ -132,19 +132,16 @@ public:
         if (!node)
             return QStyledItemDelegate::sizeHint(option, index);
         TreeView &tree = *m_owner;
-        if (option.font != tree.m_measuredFont || option.decorationSize != tree.m_measuredDecoration) {
+        if (option.font != tree.m_measuredFont || option.decorationSize != tree.m_measuredDecoration
+            || !tree.picturesAsMeasured(node)) {
             tree.m_measuredFont = option.font;
             tree.m_measuredDecoration = option.decorationSize;
+            tree.notePictures();
             tree.remeasure();
         }
-        // The icon's size counts: a picture of the list may have been replaced since.
-        QImage image;
-        QImage selected;
-        const auto icon = tree.iconKey(node, &image, &selected);
-        if (node->m_measured != tree.m_measure || node->m_measuredIcon != icon) {
+        if (node->m_measured != tree.m_measure) {
             node->m_size = QStyledItemDelegate::sizeHint(option, index);
             node->m_measured = tree.m_measure;
-            node->m_measuredIcon = icon;
         }
         return node->m_size;
     }
@@ -733,26 +730,38 @@ void TreeView::setIndentation(float twips)
     tree()->setIndentation(toPixels(twips));
 }
 
-std::optional<std::pair<qint64, qint64>> TreeView::iconKey(const Node *node, QImage *image, QImage *selected) const
+qint64 TreeView::pictureKey(int index) const
 {
-    if (!m_images || node->m_image <= 0 || node->m_image > m_images->count())
-        return std::nullopt;
-    *image = m_images->image(node->m_image);
-    if (node->m_selectedImage > 0 && node->m_selectedImage <= m_images->count())
-        *selected = m_images->image(node->m_selectedImage);
-    return std::make_pair(image->cacheKey(), selected->isNull() ? qint64(0) : selected->cacheKey());
+    return m_images && index > 0 && index <= m_images->count() ? m_images->image(index).cacheKey() : 0;
+}
+
+bool TreeView::picturesAsMeasured(const Node *node) const
+{
+    auto then = [&](int index) {
+        return index > 0 && index <= m_measuredPictures.size() ? m_measuredPictures.at(index - 1) : qint64(0);
+    };
+    return pictureKey(node->m_image) == then(node->m_image)
+           && pictureKey(node->m_selectedImage) == then(node->m_selectedImage);
+}
+
+void TreeView::notePictures()
+{
+    m_measuredPictures.clear();
+    for (int i = 1; m_images && i <= m_images->count(); ++i)
+        m_measuredPictures.append(pictureKey(i));
 }
 
 QIcon TreeView::iconOf(const Node *node) const
 {
-    QImage image;
+    if (!m_images || node->m_image <= 0 || node->m_image > m_images->count())
+        return QIcon();
+    const QImage image = m_images->image(node->m_image);
     QImage selected;
+    if (node->m_selectedImage > 0 && node->m_selectedImage <= m_images->count())
+        selected = m_images->image(node->m_selectedImage);
     // Nodes showing the same pictures share one icon. The key is the pictures' own (it changes when a
     // picture of the list does), so a list changed after it was set gives new icons.
-    const auto found = iconKey(node, &image, &selected);
-    if (!found)
-        return QIcon();
-    const auto key = *found;
+    const auto key = std::make_pair(image.cacheKey(), selected.isNull() ? qint64(0) : selected.cacheKey());
     auto cached = m_icons.constFind(key);
     if (cached == m_icons.constEnd()) {
         QIcon icon(QPixmap::fromImage(image));

@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QHash>
 #include <QIcon>
-#include <QImage>
+#include <QList>
 #include <QModelIndex>
 #include <QSize>
 
@@ -75,7 +75,6 @@ private:
     // The row's size as last measured, valid while m_measured is the tree's measure (see TreeView).
     QSize m_size;
     quint32 m_measured = 0;
-    std::optional<std::pair<qint64, qint64>> m_measuredIcon;
 };
 
 // The tree control (MSComctlLib.TreeView) whole: nodes with keys, added relative to another node,
@@ -167,9 +166,11 @@ private:
     bool filling() const { return m_filling > 0; }
     void endFill();
     QIcon iconOf(const Node *node) const;
-    // The cache keys of the node's pictures in the list (0 for no selected picture), and the pictures; none
-    // when the node shows no picture of the list.
-    std::optional<std::pair<qint64, qint64>> iconKey(const Node *node, QImage *image, QImage *selected) const;
+    // The cache key of picture index of the list; 0 for none.
+    qint64 pictureKey(int index) const;
+    // Whether the node's pictures in the list are those the rows were measured with; notePictures() notes them.
+    bool picturesAsMeasured(const Node *node) const;
+    void notePictures();
     void nodeChanged(Node *node);
     void nodeRecoloured(Node *node);
     void showExpanded(Node *node);
@@ -193,10 +194,12 @@ private:
     mutable QHash<std::pair<qint64, qint64>, QIcon> m_icons;
     // Rows are measured once and their sizes kept in their nodes: the header fits the column to the widest of
     // up to a thousand rows at every layout (an expand, a scroll to a row), and measuring a row lays its text
-    // out. A node's measure goes with its text or pictures; all go with the view's font or style.
+    // out. A node's measure goes with its text or pictures; all go with the view's font or style, or a picture
+    // of the list replaced.
     quint32 m_measure = 1;
     QFont m_measuredFont;
     QSize m_measuredDecoration;
+    QList<qint64> m_measuredPictures;
     int m_updating = 0;
     int m_filling = 0;
     bool m_lines = false;
