@@ -8,7 +8,12 @@
 
 #include <png.h>
 
+#include <array>
+#include <condition_variable>
 #include <csetjmp>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace pictureio::detail {
@@ -18,7 +23,182 @@ namespace {
 constexpr qsizetype kSignatureBytes = 8;
 constexpr qsizetype kIhdrBytes = kSignatureBytes + 8 + 13;
 constexpr qint64 kDeflateMaxRatio = 1032;
-constexpr int kOutChannels = 4;  // every row is asked of libpng as R, G, B, A bytes
+// A picture of at least this many pixels has its rows reduced on a thread of their own while libpng
+// inflates the next ones; below it the thread costs more than it saves.
+constexpr qint64 kPipelinedPixels = qint64(2) << 20;
+// Bands of rows between libpng and that thread.
+constexpr int kBandSlots = 4;
+
+// Reduces bands of divisor rows, as libpng gives them (R, G, B and, with alpha, A bytes a pixel), into
+// the rows of the reduced picture: each pixel the mean of the square it stands for.
+class BandReducer
+{
+public:
+    BandReducer(QImage* image, int width, int divisor, bool alpha)
+        : m_image(image), m_width(width), m_divisor(divisor), m_alpha(alpha), m_channels(alpha ? 4 : 3),
+          m_sums(size_t(image->width()) * 4, 0)
+    {
+    }
+
+    size_t bandBytes() const { return size_t(m_width) * size_t(m_channels) * size_t(m_divisor); }
+    int channels() const { return m_channels; }
+
+    // Writes reduced row outY from the first rows rows of band.
+    void reduce(const png_byte* band, int rows, int outY)
+    {
+        const size_t rowBytes = size_t(m_width) * size_t(m_channels);
+        for (int r = 0; r < rows; ++r) {
+            if (m_alpha)
+                addRow<true>(band + size_t(r) * rowBytes);
+            else
+                addRow<false>(band + size_t(r) * rowBytes);
+        }
+        writeRow(outY, rows);
+    }
+
+private:
+    template <bool Alpha>
+    void addRow(const png_byte* p)
+    {
+        constexpr int kChannels = Alpha ? 4 : 3;
+        const int d = m_divisor;
+        quint32* s = m_sums.data();
+        for (int x = 0; x < m_width; s += 4) {
+            const int end = std::min(m_width, x + d);
+            quint32 r = 0, g = 0, b = 0, a = 0;
+            for (; x < end; ++x, p += kChannels) {
+                if constexpr (Alpha) {
+                    r += quint32(p[0]) * p[3];
+                    g += quint32(p[1]) * p[3];
+                    b += quint32(p[2]) * p[3];
+                    a += p[3];
+                } else {
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
+                }
+            }
+            s[0] += r;
+            s[1] += g;
+            s[2] += b;
+            s[3] += a;
+        }
+    }
+
+    void writeRow(int outY, int rows)
+    {
+        const int d = m_divisor;
+        auto* out = reinterpret_cast<QRgb*>(m_image->scanLine(outY));
+        const int outWidth = m_image->width();
+        for (int ox = 0; ox < outWidth; ++ox) {
+            const quint32 cellWidth = quint32(std::min(d, m_width - ox * d));
+            const quint32 n = cellWidth * quint32(rows);
+            quint32* s = &m_sums[size_t(ox) * 4];
+            if (m_alpha) {
+                // The colour sums are premultiplied by alpha: a mean of premultiplied colours.
+                const quint32 a = (s[3] + n / 2) / n;
+                const quint32 scale = n * 255;
+                out[ox] = qRgba(int((s[0] + scale / 2) / scale), int((s[1] + scale / 2) / scale),
+                                int((s[2] + scale / 2) / scale), int(a));
+            } else if (n == 1) {
+                out[ox] = qRgb(int(s[0]), int(s[1]), int(s[2]));
+            } else {
+                out[ox] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
+            }
+            s[0] = s[1] = s[2] = s[3] = 0;
+        }
+    }
+
+    QImage* m_image;
+    int m_width;
+    int m_divisor;
+    bool m_alpha;
+    int m_channels;
+    std::vector<quint32> m_sums;
+};
+
+// The bands, filled by the decoding thread and reduced by a thread of its own, a few slots between them.
+class BandPipeline
+{
+public:
+    explicit BandPipeline(BandReducer* reducer)
+        : m_reducer(reducer)
+    {
+        for (auto& slot : m_slots)
+            slot.bytes.resize(reducer->bandBytes());
+        m_thread = std::thread([this] { work(); });
+    }
+
+    // Stops the thread, whatever it still had to reduce.
+    ~BandPipeline()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    // The next slot to fill, once the thread is done with it.
+    png_byte* nextBand()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_submitted - m_reduced < kBandSlots; });
+        return m_slots[size_t(m_submitted % kBandSlots)].bytes.data();
+    }
+
+    void submit(int rows, int outY)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            Slot& slot = m_slots[size_t(m_submitted % kBandSlots)];
+            slot.rows = rows;
+            slot.outY = outY;
+            ++m_submitted;
+        }
+        m_changed.notify_all();
+    }
+
+    // Waits until every band submitted is in the picture.
+    void finish()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_reduced == m_submitted; });
+    }
+
+private:
+    struct Slot {
+        std::vector<png_byte> bytes;
+        int rows = 0;
+        int outY = 0;
+    };
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_stop || m_reduced < m_submitted; });
+            if (m_stop)
+                return;
+            const Slot& slot = m_slots[size_t(m_reduced % kBandSlots)];
+            lock.unlock();
+            m_reducer->reduce(slot.bytes.data(), slot.rows, slot.outY);
+            lock.lock();
+            ++m_reduced;
+            m_changed.notify_all();
+        }
+    }
+
+    BandReducer* m_reducer;
+    std::array<Slot, kBandSlots> m_slots;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_submitted = 0;
+    qint64 m_reduced = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 struct PngWork {
     QIODevice* device = nullptr;
@@ -26,7 +206,8 @@ struct PngWork {
     QString error;
     QImage image;
     std::vector<png_byte> row;
-    std::vector<quint32> sums;
+    std::unique_ptr<BandReducer> reducer;
+    std::unique_ptr<BandPipeline> pipeline;
 };
 
 void readBytes(png_structp png, png_bytep data, size_t length)
@@ -44,58 +225,28 @@ void readBytes(png_structp png, png_bytep data, size_t length)
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
-// Sums of one band of divisor rows, a cell of four sums per reduced pixel, written out as one reduced row.
-void writeBand(PngWork* work, int outY, int bandRows, int width, bool alpha)
+// The rows of a picture without interlacing, band by band: reduced on the pipeline's thread for a big
+// picture, here for a small one.
+void readBands(png_structp png, PngWork* work, int width, int height)
 {
     const int d = work->divisor;
-    auto* out = reinterpret_cast<QRgb*>(work->image.scanLine(outY));
-    const int outWidth = work->image.width();
-    for (int ox = 0; ox < outWidth; ++ox) {
-        const quint32 cellWidth = quint32(std::min(d, width - ox * d));
-        const quint32 n = cellWidth * quint32(bandRows);
-        quint32* s = &work->sums[size_t(ox) * kOutChannels];
-        if (alpha) {
-            // The colour sums are premultiplied by alpha: a mean of premultiplied colours.
-            const quint32 a = (s[3] + n / 2) / n;
-            const quint32 scale = n * 255;
-            out[ox] = qRgba(int((s[0] + scale / 2) / scale), int((s[1] + scale / 2) / scale),
-                            int((s[2] + scale / 2) / scale), int(a));
-        } else {
-            out[ox] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
-        }
-        s[0] = s[1] = s[2] = s[3] = 0;
+    const size_t rowBytes = size_t(width) * size_t(work->reducer->channels());
+    if (qint64(width) * height >= kPipelinedPixels)
+        work->pipeline = std::make_unique<BandPipeline>(work->reducer.get());
+    else
+        work->row.resize(work->reducer->bandBytes());
+    for (int y = 0; y < height; y += d) {
+        const int rows = std::min(d, height - y);
+        png_byte* band = work->pipeline ? work->pipeline->nextBand() : work->row.data();
+        for (int r = 0; r < rows; ++r)
+            png_read_row(png, band + size_t(r) * rowBytes, nullptr);
+        if (work->pipeline)
+            work->pipeline->submit(rows, y / d);
+        else
+            work->reducer->reduce(band, rows, y / d);
     }
-}
-
-void addRow(PngWork* work, int width, bool alpha)
-{
-    const int d = work->divisor;
-    const png_byte* p = work->row.data();
-    quint32* s = work->sums.data();
-    int x = 0;
-    while (x < width) {
-        const int end = std::min(width, x + d);
-        quint32 r = 0, g = 0, b = 0, a = 0;
-        if (alpha) {
-            for (; x < end; ++x, p += kOutChannels) {
-                r += quint32(p[0]) * p[3];
-                g += quint32(p[1]) * p[3];
-                b += quint32(p[2]) * p[3];
-                a += p[3];
-            }
-        } else {
-            for (; x < end; ++x, p += kOutChannels) {
-                r += p[0];
-                g += p[1];
-                b += p[2];
-            }
-        }
-        s[0] += r;
-        s[1] += g;
-        s[2] += b;
-        s[3] += a;
-        s += kOutChannels;
-    }
+    if (work->pipeline)
+        work->pipeline->finish();
 }
 
 // All that libpng may leave by a long jump lives in work, not in this frame.
@@ -115,11 +266,10 @@ bool run(png_structp png, png_infop info, PngWork* work)
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
-    if (!alpha)
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     // No interlace handling: an interlaced picture's passes come one after the other as pictures of their own.
     png_read_update_info(png, info);
-    if (png_get_rowbytes(png, info) != size_t(width) * kOutChannels)
+    const int channels = alpha ? 4 : 3;
+    if (png_get_rowbytes(png, info) != size_t(width) * size_t(channels))
         png_error(png, "unexpected row layout");
 
     const int d = work->divisor;
@@ -129,17 +279,12 @@ bool run(png_structp png, png_infop info, PngWork* work)
         png_error(png, "no memory for the reduced picture");
     if (size_t(work->image.sizeInBytes()) >= sys::kLargeBufferBytes)
         sys::prepareLargeBuffer(work->image.bits(), size_t(work->image.sizeInBytes()));
-    work->row.resize(size_t(width) * kOutChannels);
+    work->reducer = std::make_unique<BandReducer>(&work->image, int(width), d, alpha);
 
     if (interlace == PNG_INTERLACE_NONE) {
-        work->sums.assign(size_t(reduced.width()) * kOutChannels, 0);
-        for (png_uint_32 y = 0; y < height; ++y) {
-            png_read_row(png, work->row.data(), nullptr);
-            addRow(work, int(width), alpha);
-            if ((y + 1) % png_uint_32(d) == 0 || y + 1 == height)
-                writeBand(work, int(y) / d, int(y % png_uint_32(d)) + 1, int(width), alpha);
-        }
+        readBands(png, work, int(width), int(height));
     } else {
+        work->row.resize(size_t(width) * size_t(channels));
         work->image.fill(0);
         for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
             const png_uint_32 columns = PNG_PASS_COLS(width, pass);
@@ -156,7 +301,7 @@ bool run(png_structp png, png_infop info, PngWork* work)
                     const png_uint_32 x = PNG_COL_FROM_PASS_COL(c, pass);
                     if (x % png_uint_32(d) != 0)
                         continue;
-                    const png_byte* p = &work->row[size_t(c) * kOutChannels];
+                    const png_byte* p = &work->row[size_t(c) * size_t(channels)];
                     out[x / png_uint_32(d)] = alpha ? qPremultiply(qRgba(p[0], p[1], p[2], p[3])) : qRgb(p[0], p[1], p[2]);
                 }
             }
@@ -215,6 +360,8 @@ Result decodePngReduced(QIODevice* device, int divisor)
         return failure(Error::TooLarge, Format::Png, QStringLiteral("no memory to decode the PNG picture"));
     png_infop info = png_create_info_struct(png);
     const bool ok = info && run(png, info, &work);
+    // A picture that failed half-way stops the reducing thread here.
+    work.pipeline.reset();
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok)
         return failure(Error::InvalidData, Format::Png,
