@@ -167,7 +167,7 @@ bool EarlyPicture::firstPicture(const jet::DataControl &data, const QString &fie
         return false;
     std::unique_lock<std::mutex> own(g_current->m_mutex);
     g_current->m_finished.wait(own, [] { return g_current->m_read; });
-    if (!g_current->m_file || data.databaseFile() != g_current->m_file.get()
+    if (!g_current->m_file || g_current->m_bytes.isEmpty() || data.databaseFile() != g_current->m_file.get()
         || data.recordSource() != QString::fromLatin1(PictureTableName) || data.absolutePosition() != 0
         || field != fields::kPictureField)
         return false;
@@ -193,13 +193,15 @@ std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSi
     // The bytes handed out by firstPicture() come back as they went: the same data needs no comparing.
     const bool same = bytes.constData() == read.constData() ? bytes.size() == read.size() : bytes == read;
     // A decode for a larger view serves a smaller one: it holds at least the detail that one shows.
-    const bool enough = result && (result->format != pictureio::Format::Jpeg
+    const bool enough = result && (!result->isReduced()
                                    || pictureio::reductionFor(result->pixelSize, g_current->m_likelyFit)
                                        <= pictureio::reductionFor(result->pixelSize, fitWithin));
     if (!result || !same || !enough)
         return std::nullopt;
     std::optional<pictureio::Result> taken = std::move(result);
     result.reset();
+    // The window has the library open and the picture shown: the bytes read here are not wanted any more.
+    g_current->m_bytes.clear();
     return taken;
 }
 

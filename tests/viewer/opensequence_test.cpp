@@ -1,6 +1,7 @@
 // The open sequence on libraries made by the Jet writer: each password road, the unreadable files, the
 // first record's notes and picture written out and shown.
 #include "library/earlypicture.h"
+#include "library/fields.h"
 #include "library/handoff.h"
 #include "library/opensequence.h"
 #include "platform/jet/datacontrol.h"
@@ -247,65 +248,72 @@ TEST(OpenSequence, NotesThatReadOnlyInPartShowNothing)
 
 namespace {
 
-QByteArray jpegOf(QSize size, QColor colour)
+QByteArray pictureOf(QSize size, QColor colour, const char *format = "JPEG")
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
+    image.save(&buffer, format);
     return bytes;
 }
 
 } // namespace
 
 // The library handed over at start-up is opened and its first picture decoded on a thread of its own; the
-// window's open then reads that same file, and shows the early decode only for exactly its bytes and size.
+// window's open then reads that same file, and shows the early decode only for exactly its bytes and for a view
+// that shows no more of its detail (a JPEG decoded at a scale, a PNG reduced while decoded).
 TEST(EarlyPicture, TheWindowOpensTheFileTheThreadOpenedAndTakesItsDecodeOnce)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("lib.pmt"));
-    const QByteArray first = jpegOf(QSize(800, 400), Qt::darkGreen);
-    LibrarySpec spec;
-    spec.databasePassword = QStringLiteral("83574730"); // the second password: the thread tries both
-    spec.pictures = {first, jpegOf(QSize(20, 20), Qt::red)};
-    ASSERT_TRUE(writeLibrary(path, spec));
-    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
+    for (const char *format : {"JPEG", "PNG"}) {
+        SCOPED_TRACE(format);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("lib.pmt"));
+        const QByteArray first = pictureOf(QSize(800, 400), Qt::darkGreen, format);
+        LibrarySpec spec;
+        spec.databasePassword = QStringLiteral("83574730"); // the second password: the thread tries both
+        spec.pictures = {first, pictureOf(QSize(20, 20), Qt::red, format)};
+        ASSERT_TRUE(writeLibrary(path, spec));
+        ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("lib.pmt")));
 
-    // Decoded for the larger view the window will have (at a quarter); until then it only reads.
-    const QSize fit(200, 200);
-    library::EarlyPicture early(dir.path());
-    early.decodeFor(fit);
-    EXPECT_FALSE(library::EarlyPicture::take(QByteArray("other"), fit)) << "other bytes";
-    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("filetemp.txt")))) << "the window reads the hand-off file";
+        // Decoded for the larger view the window will have (at a quarter); until then it only reads.
+        const QSize fit(200, 200);
+        library::EarlyPicture early(dir.path());
+        early.decodeFor(fit);
+        EXPECT_FALSE(library::EarlyPicture::take(QByteArray("other"), fit)) << "other bytes";
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("filetemp.txt")))) << "the window reads the hand-off file";
 
-    // Another library at the name by the time the window opens it: the window reads the file opened first.
-    ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("moved.pmt"))));
-    LibrarySpec other;
-    other.pictures = {QByteArray("another library")};
-    ASSERT_TRUE(writeLibrary(path, other));
-    jet::DataControl data;
-    RecordingHost host;
-    ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
-    ASSERT_EQ(host.picture, first);
+        // Another library at the name by the time the window opens it: the window reads the file opened first.
+        ASSERT_TRUE(QFile::rename(path, dir.filePath(QStringLiteral("moved.pmt"))));
+        LibrarySpec other;
+        other.pictures = {QByteArray("another library")};
+        ASSERT_TRUE(writeLibrary(path, other));
+        jet::DataControl data;
+        RecordingHost host;
+        ASSERT_EQ(library::openPictureLibrary(data, path, host), library::OpenOutcome::Opened);
+        ASSERT_EQ(host.picture, first);
 
-    EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "a view that shows more detail";
-    // A smaller view (which alone would decode at an eighth) takes the quarter: one decode serves the window
-    // from its first layout to its maximized one.
-    const std::optional<pictureio::Result> taken = library::EarlyPicture::take(first, QSize(90, 60));
-    ASSERT_TRUE(taken && taken->isOk());
-    const pictureio::Result decoded = pictureio::decode(first, fit);
-    EXPECT_EQ(taken->pixelSize, decoded.pixelSize);
-    EXPECT_EQ(taken->image.size(), QSize(200, 100));
-    EXPECT_EQ(taken->image, decoded.image);
-    EXPECT_FALSE(library::EarlyPicture::take(first, fit)) << "once";
+        EXPECT_FALSE(library::EarlyPicture::take(first, QSize(400, 400))) << "a view that shows more detail";
+        // A smaller view (which alone would decode at an eighth) takes the quarter: one decode serves the window
+        // from its first layout to its maximized one.
+        const std::optional<pictureio::Result> taken = library::EarlyPicture::take(first, QSize(90, 60));
+        ASSERT_TRUE(taken && taken->isOk());
+        const pictureio::Result decoded = pictureio::decode(first, fit);
+        EXPECT_EQ(taken->pixelSize, decoded.pixelSize);
+        EXPECT_EQ(taken->image.size(), QSize(200, 100));
+        EXPECT_EQ(taken->image, decoded.image);
+        EXPECT_FALSE(library::EarlyPicture::take(first, fit)) << "once";
+        QByteArray held;
+        EXPECT_FALSE(library::EarlyPicture::firstPicture(data, library::fields::kPictureField, &held))
+            << "the bytes read early are let go once their decode is taken";
 
-    // A later open of the name is the name's own.
-    jet::DataControl again;
-    RecordingHost later;
-    ASSERT_EQ(library::openPictureLibrary(again, path, later), library::OpenOutcome::Opened);
-    EXPECT_EQ(later.picture, QByteArray("another library"));
+        // A later open of the name is the name's own.
+        jet::DataControl again;
+        RecordingHost later;
+        ASSERT_EQ(library::openPictureLibrary(again, path, later), library::OpenOutcome::Opened);
+        EXPECT_EQ(later.picture, QByteArray("another library"));
+    }
 }
 
 // Nothing to read early: the window opens the name itself, and finds what it finds there.
