@@ -45,6 +45,8 @@ public:
     void setRecordSource(const QString &table) { m_recordSource = table; }
     // The file the database was opened from; none while it is closed.
     const DatabaseFile *databaseFile() const { return m_file.get(); }
+    // The same, held: the file stays open, and no other takes its place, while the holder keeps it.
+    std::shared_ptr<const DatabaseFile> heldDatabaseFile() const { return m_file; }
 
     // The password in a connect string such as ";pwd=47385302" (key in any case).
     static QString passwordFromConnect(const QString &connect);

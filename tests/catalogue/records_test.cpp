@@ -163,6 +163,28 @@ TEST_F(RecordTest, ABigPictureShowsFittedFromAReducedDecodeAndInFullDetailWhenAs
     EXPECT_TRUE(w->Picture2.picture().isNull());
 }
 
+// A record's picture shown reduced keeps no bytes beside its decode: its full detail reads them from its record
+// again, and only while the data control is on that library's picture table.
+TEST_F(RecordTest, TheFullDetailOfAReducedRecordPictureIsReadFromItsRecordAgain)
+{
+    const QSize size(2400, 1600);
+    QList<PictureRow> rows = pictures(2);
+    rows[0].picture = halvesJpeg(size);
+    rows[1].picture = halvesJpeg(QSize(1200, 800));
+    openWindow(QStringLiteral("again.pmt"), rows, flatNodes(2));
+    ASSERT_LT(w->shownPicture().width(), size.width());
+
+    ASSERT_TRUE(jet::SwitchDataTable(w->Data1, QStringLiteral("nodedata")));
+    EXPECT_EQ(w->fullPicture().size(), w->shownPicture().size()) << "no bytes to be had on another table";
+    EXPECT_TRUE(w->Picture2.picture().isNull());
+
+    ASSERT_TRUE(jet::SwitchDataTable(w->Data1, QStringLiteral("picdata")));
+    w->Data1.move(1);
+    const QImage full = w->fullPicture();
+    ASSERT_EQ(full.size(), size) << "the shown record's picture, wherever the data control stands on the table";
+    EXPECT_GT(full.pixelColor(1800, 800).blue(), 200);
+}
+
 // After a picture is shown, the pictures of the positions before and after it are decoded in the background;
 // a press uses such a decode only for the record it was made of and for the view it was made for.
 TEST_F(RecordTest, NeighboursDecodedAheadServeOnlyTheirOwnRecordAndViewSize)

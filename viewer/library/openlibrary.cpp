@@ -81,7 +81,7 @@ public:
     void showPicture(const QByteArray &picture) override
     {
         m_w.PictureTempPath.clear();
-        step([&] { m_w.ShowPictureBytes(picture); });
+        step([&] { m_w.ShowRecordPicture(picture); });
     }
 
     void showPosition(const QString &positionText) override

@@ -106,7 +106,7 @@ void statement::showRecordContents()
     PictureTempPath.clear();
     // The neighbour read ahead when it is this record's picture, decoded for this view.
     std::optional<pictureio::Result> ahead = takeAheadPicture(Data1.absolutePosition(), picture, fittedPixelSize());
-    step([&] { ShowPictureBytes(picture, std::move(ahead)); });
+    step([&] { ShowRecordPicture(picture, std::move(ahead)); });
 
     step([&] {
         Combo1.setText(library::positionText(Data1.fieldValue(kPositionField).toInteger(), Data1.recordCount()));

@@ -2,17 +2,21 @@
 #include "viewer/window/statement.h"
 
 #include "library/earlypicture.h"
+#include "library/fields.h"
+#include "library/opensequence.h"
 #include "library/positiontext.h"
 #include "platform/forms/picture/pictureio.h"
 #include "viewer/view/decodeworker.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/view/picmax.h"
+#include "platform/jet/tableoperations.h"
 
 #include <QFile>
 #include <QWidget>
 #include <QtMath>
 
 using forms::step;
+using library::fields::kPictureField;
 
 void statement::emptyPicture()
 {
@@ -37,6 +41,20 @@ void statement::ShowPictureFile(const QString &path)
 
 void statement::ShowPictureBytes(const QByteArray &bytes, std::optional<pictureio::Result> decoded)
 {
+    showPicture(bytes, std::move(decoded), std::nullopt);
+}
+
+void statement::ShowRecordPicture(const QByteArray &bytes, std::optional<pictureio::Result> decoded)
+{
+    std::optional<PictureRecord> record;
+    if (Data1.hasCurrentRecord() && Data1.recordSource() == QString::fromLatin1(library::PictureTableName))
+        record = PictureRecord{Data1.heldDatabaseFile(), Data1.absolutePosition(), bytes.size()};
+    showPicture(bytes, std::move(decoded), std::move(record));
+}
+
+void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Result> decoded,
+                            std::optional<PictureRecord> record)
+{
     setBusyLight(true);
     // One decode serves the picture, the measuring boxes and the thumbnail, where the picture used to be
     // loaded from the file twice. A big picture is decoded at about the size it is shown fitted; its own size
@@ -52,7 +70,7 @@ void statement::ShowPictureBytes(const QByteArray &bytes, std::optional<picturei
         setBusyLight(false);
         return;
     }
-    setShownPicture(std::move(loaded.image), loaded.pixelSize, bytes);
+    setShownPicture(std::move(loaded.image), loaded.pixelSize, bytes, std::move(record));
     const bool ok = step([&] {
         Image1.setPicture(m_picture);
         Text12.setText(library::pictureSizeRegisterText(bytes.size()));
@@ -126,11 +144,16 @@ void statement::FitPictureLayout(FitHook hook)
     step([&] { Slider1.setValue(viewer::kFittedZoom); });
 }
 
-void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes)
+void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes,
+                                std::optional<PictureRecord> record)
 {
     m_picture = std::move(picture);
     m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
-    m_pictureBytes = bytes;
+    // Only a picture shown with less than its detail needs its bytes again; a record's are read again from
+    // the library then, so that a big picture's bytes are not held beside its decode while it is shown.
+    const bool reduced = m_picture.size() != m_pictureSize;
+    m_pictureRecord = reduced && record && record->file ? std::move(record) : std::nullopt;
+    m_pictureBytes = reduced && !m_pictureRecord ? bytes : QByteArray();
     m_fullPicture = QImage();
     // The full detail of the picture shown before is not wanted any more, decoded or not.
     ++m_pictureNumber;
@@ -138,6 +161,26 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
     m_fullScreenWantsDetail = false;
     if (m_decodeWorker)
         m_decodeWorker->cancel(DetailLane);
+}
+
+bool statement::hasDetailBytes() const
+{
+    return !m_pictureBytes.isEmpty() || m_pictureRecord.has_value();
+}
+
+QByteArray statement::detailBytes()
+{
+    if (!m_pictureBytes.isEmpty() || !m_pictureRecord)
+        return m_pictureBytes;
+    // Read where the record lies: the data control stays where it stands. While it is on another table or
+    // library (an operation under way, another library opened) there are none.
+    const PictureRecord &record = *m_pictureRecord;
+    QByteArray bytes;
+    if (Data1.databaseFile() != record.file.get()
+        || Data1.recordSource() != QString::fromLatin1(library::PictureTableName)
+        || !jet::ReadBlobAt(Data1, record.row, kPictureField, &bytes) || bytes.size() != record.byteCount)
+        return {};
+    return bytes;
 }
 
 QSize statement::fittedPixelSize() const
@@ -151,13 +194,13 @@ QSize statement::fittedPixelSize() const
 void statement::refreshFittedDetail()
 {
     // A view grown since the picture was decoded (a larger window) may need a less reduced decode.
-    if (m_pictureBytes.isEmpty() || m_picture.size() == m_pictureSize)
+    if (!hasDetailBytes() || m_picture.size() == m_pictureSize)
         return;
     const QSize fit = fittedPixelSize();
     const int divisor = pictureio::reductionFor(m_pictureSize, fit);
     if ((m_pictureSize.width() + divisor - 1) / divisor <= m_picture.width())
         return;
-    pictureio::Result loaded = pictureio::decode(m_pictureBytes, fit);
+    pictureio::Result loaded = pictureio::decode(detailBytes(), fit);
     if (!loaded.isOk() || loaded.image.isNull())
         return;
     m_picture = std::move(loaded.image);
@@ -182,14 +225,14 @@ QImage statement::fullPicture()
 {
     if (!m_fullPicture.isNull())
         return m_fullPicture;
-    if (m_picture.size() == m_pictureSize || m_pictureBytes.isEmpty())
+    if (m_picture.size() == m_pictureSize || !hasDetailBytes())
         return m_picture;
     // A decode under way is waited for rather than made twice.
     std::optional<pictureio::Result> loaded;
     if (m_decodeWorker)
         loaded = m_decodeWorker->finishNow(DetailLane);
     if (!loaded)
-        loaded = pictureio::decode(m_pictureBytes);
+        loaded = pictureio::decode(detailBytes());
     return keepFullDetail(std::move(*loaded)) ? m_fullPicture : m_picture;
 }
 
@@ -223,10 +266,13 @@ QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 
 void statement::requestFullDetail()
 {
-    if (m_pictureBytes.isEmpty() || isDecodingDetail())
+    if (!hasDetailBytes() || isDecodingDetail())
+        return;
+    const QByteArray bytes = detailBytes();
+    if (bytes.isEmpty())
         return;
     const quint64 number = m_pictureNumber;
-    decodeWorker().start(DetailLane, m_pictureBytes, QSize(),
+    decodeWorker().start(DetailLane, bytes, QSize(),
                          [this, number](pictureio::Result result) { fullDetailArrived(number, std::move(result)); });
 }
 

@@ -241,9 +241,11 @@ public:
 
     // --- The picture view (viewer/view/) ---
     void ShowPictureFile(const QString &path);
-    // The same for a picture held in memory (a record's picture read from the library); decoded, when given,
-    // is its decode for the view as it stands.
+    // The same for a picture held in memory; decoded, when given, is its decode for the view as it stands.
     void ShowPictureBytes(const QByteArray &bytes, std::optional<pictureio::Result> decoded = std::nullopt);
+    // The same for the picture of the record the data control stands on, read from the library: a picture
+    // shown reduced keeps no bytes, and its full detail reads them from that record again.
+    void ShowRecordPicture(const QByteArray &bytes, std::optional<pictureio::Result> decoded = std::nullopt);
     // The fit of the shown picture into the view and of its thumbnail into the navigator. The window layout
     // runs it with the first-resize hook, the splitter bars with a redraw of the marks, both right after the
     // picture is centred.
@@ -402,11 +404,26 @@ private:
 
     std::unique_ptr<find1> m_find;
     QImage m_picture;
-    // Picture detail: the shown picture's bytes and own size, and its full decode once asked for.
-    void setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes);
+    // Picture detail: the shown picture's own size, where its bytes are to be had again, and its full decode
+    // once asked for.
+    struct PictureRecord
+    {
+        std::shared_ptr<const jet::DatabaseFile> file; // the library the record is in
+        qint64 row = -1;                                // in the picture table
+        qint64 byteCount = 0;
+    };
+    void showPicture(const QByteArray &bytes, std::optional<pictureio::Result> decoded,
+                     std::optional<PictureRecord> record);
+    void setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes,
+                         std::optional<PictureRecord> record = std::nullopt);
+    // The shown picture's bytes, for a decode of more detail than it is shown with: those kept, or those of
+    // its record read again while the data control is on that library's picture table; empty otherwise.
+    QByteArray detailBytes();
+    bool hasDetailBytes() const;
     QSize fittedPixelSize() const;
     void refreshFittedDetail();
     QByteArray m_pictureBytes;
+    std::optional<PictureRecord> m_pictureRecord;
     QSize m_pictureSize;
     QImage m_fullPicture;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
