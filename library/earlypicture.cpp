@@ -10,6 +10,10 @@
 #include "platform/jet/table.h"
 #include "platform/system/largebuffer.h"
 
+#include <QIODevice>
+
+#include <algorithm>
+#include <cstring>
 #include <future>
 
 namespace library {
@@ -19,33 +23,101 @@ namespace {
 std::mutex g_currentMutex;
 EarlyPicture *g_current = nullptr;
 
-// The picture field of the picture table's first row, read as the window's open reads it: with the first
-// database password, then the second. Empty when any of it cannot be read.
-QByteArray readFirstPicture(const std::shared_ptr<jet::DatabaseFile> &file)
+// Bytes read in pieces into memory by one thread, decoded from there by another as they arrive: a read
+// waits for the bytes it asks for, and fails once the reading has.
+class ArrivingBytes : public QIODevice
 {
-    const Settings &config = settings();
+public:
+    ArrivingBytes(const char *data, qint64 size)
+        : m_data(data), m_size(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    void arrived(qint64 filled)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_filled = filled;
+        }
+        m_changed.notify_all();
+    }
+
+    void fail()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failed = true;
+        }
+        m_changed.notify_all();
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 wanted = std::min(maxSize, m_size - at);
+        if (wanted <= 0)
+            return 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_filled >= at + wanted || m_failed; });
+        if (m_filled < at + wanted)
+            return -1;
+        std::memcpy(data, m_data + at, size_t(wanted));
+        return wanted;
+    }
+
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const char *m_data;
+    qint64 m_size;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_filled = 0;
+    bool m_failed = false;
+};
+
+// Enough of a picture's first bytes to tell its format.
+constexpr qint64 kFormatBytes = 88;
+
+// Pieces in which the first picture is read: the decoder starts on the first of them.
+constexpr qint64 kReadPieceBytes = qint64(1) << 20;
+
+// The picture field of the picture table's first row, as the window's open reads it: with the first
+// database password, then the second. No table when any of it cannot be read.
+struct FirstPictureField {
     std::unique_ptr<jet::Database> database;
+    std::unique_ptr<jet::Table> table;
+    int column = -1;
+    qint64 size = 0;
+};
+
+FirstPictureField openFirstPicture(const std::shared_ptr<jet::DatabaseFile> &file)
+{
+    FirstPictureField field;
+    const Settings &config = settings();
     for (const QString &password : {config.firstDatabasePassword, config.secondDatabasePassword}) {
         try {
-            database = jet::Database::open(file, password);
+            field.database = jet::Database::open(file, password);
             break;
         } catch (const jet::Error &error) {
             if (error.code() != jet::ErrorCode::WrongPassword)
                 throw;
         }
     }
-    if (!database)
+    if (!field.database)
         return {};
-    const std::unique_ptr<jet::Table> table = database->openTable(QString::fromLatin1(PictureTableName));
-    const int column = table->columnIndex(fields::kPictureField);
-    if (!table->fetch(0) || column < 0 || !table->isLongValueColumn(column) || table->value(0, column).isNull())
+    field.table = field.database->openTable(QString::fromLatin1(PictureTableName));
+    field.column = field.table->columnIndex(fields::kPictureField);
+    if (!field.table->fetch(0) || field.column < 0 || !field.table->isLongValueColumn(field.column)
+        || field.table->value(0, field.column).isNull())
         return {};
-    const qint64 size = qint64(table->longValueSize(0, column));
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    sys::prepareLargeBuffer(bytes.data(), size_t(size));
-    if (table->readLongValue(0, column, 0, bytes.data(), size) != size)
-        return {};
-    return bytes;
+    field.size = qint64(field.table->longValueSize(0, field.column));
+    return field;
 }
 
 } // namespace
@@ -113,41 +185,79 @@ void EarlyPicture::abandon()
 
 void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver)
 {
-    QByteArray bytes;
+    FirstPictureField field;
     try {
-        bytes = readFirstPicture(m_file);
+        field = openFirstPicture(m_file);
     } catch (...) {
+        field = {};
+    }
+    QByteArray bytes;
+    if (field.table && field.size > 0) {
+        bytes = QByteArray(qsizetype(field.size), Qt::Uninitialized);
+        sys::prepareLargeBuffer(bytes.data(), size_t(field.size));
+    }
+
+    // The picture is decoded as it is read, from its first piece on, once the view to decode for is known.
+    ArrivingBytes arriving(bytes.constData(), bytes.size());
+    std::optional<pictureio::Result> result;
+    std::thread decoder;
+    if (!bytes.isEmpty())
+        decoder = std::thread([&] { result = decodeArriving(arriving); });
+    bool read = !bytes.isEmpty();
+    try {
+        for (qint64 at = 0; read && at < bytes.size(); at += kReadPieceBytes) {
+            const qint64 piece = std::min(kReadPieceBytes, qint64(bytes.size()) - at);
+            read = field.table->readLongValue(0, field.column, quint64(at), bytes.data() + at, piece) == piece;
+            if (read)
+                arriving.arrived(at + piece);
+        }
+    } catch (...) {
+        read = false;
+    }
+    if (!read) {
+        arriving.fail();
         bytes.clear();
     }
+    field = {};
     handOver.set_value(m_file);
-    QSize fit;
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
+        const std::lock_guard<std::mutex> lock(m_mutex);
         if (bytes.isEmpty())
             m_file.reset();
         m_bytes = bytes;
         m_read = true;
-        m_finished.notify_all();
-        // The view to decode for is known once the application object knows the screen.
+    }
+    m_finished.notify_all();
+
+    if (decoder.joinable())
+        decoder.join();
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_result = read ? std::move(result) : std::nullopt;
+    m_done = true;
+    m_finished.notify_all();
+}
+
+std::optional<pictureio::Result> EarlyPicture::decodeArriving(QIODevice &arriving)
+{
+    QSize fit;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        // The view to decode for is known once the screen is.
         m_finished.wait(lock, [this] { return m_fitGiven || m_abandoned; });
         fit = m_abandoned ? QSize() : m_likelyFit;
     }
-
+    if (!fit.isValid())
+        return std::nullopt;
     // A metafile is converted in a child process. None is started here while the application object may be
     // being made (the child would inherit whatever that holds locked); the window converts it as usual.
-    const pictureio::Format format = pictureio::detectFormat(bytes);
-    std::optional<pictureio::Result> result;
-    if (fit.isValid() && !bytes.isEmpty() && format != pictureio::Format::Wmf && format != pictureio::Format::Emf) {
-        try {
-            result = pictureio::decode(bytes, fit);
-        } catch (...) {
-            result.reset();
-        }
+    const pictureio::Format format = pictureio::detectFormat(arriving.peek(kFormatBytes));
+    if (format == pictureio::Format::Unknown || format == pictureio::Format::Wmf || format == pictureio::Format::Emf)
+        return std::nullopt;
+    try {
+        return pictureio::decode(&arriving, arriving.size(), fit);
+    } catch (...) {
+        return std::nullopt;
     }
-    const std::lock_guard<std::mutex> lock(m_mutex);
-    m_result = std::move(result);
-    m_done = true;
-    m_finished.notify_all();
 }
 
 void EarlyPicture::wait()

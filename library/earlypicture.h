@@ -13,6 +13,8 @@
 #include <optional>
 #include <thread>
 
+class QIODevice;
+
 namespace jet {
 class DatabaseFile;
 class DataControl;
@@ -37,7 +39,11 @@ public:
     // Lets the thread decode the picture it read for a view of likelyFit: the largest view the window is
     // likely to show it in at start-up (the maximized window's), so that one decode serves the window from
     // its first layout to its maximized one. Given once, when the screen is known.
+    // Given early (before the application object, from what the X server tells), the picture is decoded as
+    // it is read; a later call changes nothing.
     void decodeFor(QSize likelyFit);
+    // Whether a library is being read: there is a picture to decode.
+    bool isReading() const { return m_thread.joinable(); }
     EarlyPicture(const EarlyPicture &) = delete;
     EarlyPicture &operator=(const EarlyPicture &) = delete;
 
@@ -52,6 +58,8 @@ public:
 
 private:
     void run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver);
+    // The decode of the picture arriving on device, once the view to decode for is given.
+    std::optional<pictureio::Result> decodeArriving(QIODevice &arriving);
     void wait();
     void abandon();
     // release() with g_current locked.

@@ -2,6 +2,7 @@
 #include "library/earlypicture.h"
 #include "platform/forms/fonts.h"
 #include "platform/forms/runtime.h"
+#include "platform/forms/screenarea.h"
 #include "platform/forms/translations.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/richtext/rtfreader.h"
@@ -33,6 +34,12 @@ int main(int argc, char *argv[])
     // thread first.
     pictureio::loadReaders();
     library::EarlyPicture earlyPicture(sys::programFolder());
+    // Where the X server tells the screen's area as Qt will see it, the decode starts with the reading, while
+    // the application object is made; otherwise once that object knows the screen.
+    if (earlyPicture.isReading()) {
+        if (const std::optional<QSize> area = forms::unscaledAvailableScreenArea())
+            earlyPicture.decodeFor(statement::likelyStartFittedPixelSize(*area, 1));
+    }
     QApplication app(argc, argv);
     earlyPicture.decodeFor(statement::likelyStartFittedPixelSize());
     QApplication::setApplicationName(QStringLiteral("marvolen"));

@@ -256,17 +256,21 @@ void statement::Form_Load()
 
 QSize statement::likelyStartFittedPixelSize()
 {
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? likelyStartFittedPixelSize(screen->availableGeometry().size(), screen->devicePixelRatio())
+                  : likelyStartFittedPixelSize(QSize(), 1);
+}
+
+QSize statement::likelyStartFittedPixelSize(QSize available, qreal ratio)
+{
     // The window is shown maximized: under a window manager it then covers the screen's available area, and
     // its view is what the layout gives that size. A decode for that view also serves the smaller view of the
     // design size that the window lays out first, so the picture is decoded once.
     float outerWidth = viewer::kStatementDesignWidth;
     float outerHeight = viewer::kStatementDesignHeight;
-    qreal ratio = 1;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QSize available = screen->availableGeometry().size();
+    if (available.isValid()) {
         outerWidth = std::max(outerWidth, forms::toTwips(available.width()));
         outerHeight = std::max(outerHeight, forms::toTwips(available.height()));
-        ratio = screen->devicePixelRatio();
     }
     viewer::LayoutGeometry g;
     g.viewport.width = kStartViewportWidth;

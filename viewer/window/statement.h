@@ -33,6 +33,9 @@ public:
     // The size in device pixels of the largest view that a library handed over at start-up most likely shows
     // its first picture in: the view of the maximized window. Needs the application object (the screen).
     static QSize likelyStartFittedPixelSize();
+    // The same for a screen whose available area is available pixels, at ratio device pixels a pixel; needs
+    // no application object.
+    static QSize likelyStartFittedPixelSize(QSize available, qreal ratio);
 
     // The fitted sizes and centred positions of the picture, thumbnail and red frame, in twips.
     struct ViewGeometry

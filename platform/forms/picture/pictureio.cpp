@@ -136,6 +136,11 @@ Result decode(const QByteArray& bytes, QSize fitWithin)
     return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes), fitWithin);
 }
 
+Result decode(QIODevice* device, qint64 totalBytes, QSize fitWithin)
+{
+    return decodeFromDevice(device, totalBytes, device->peek(kSniffBytes), fitWithin);
+}
+
 QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
 {
     Result result = decode(bytes, sizePixels);

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+class QIODevice;
+
 // Loads the pictures a library or the launcher may hold: BMP, JPEG, GIF, icons and
 // cursors, PNG, and Windows metafiles (WMF, EMF). The format is taken from the bytes,
 // never from the file name: pictures are written to temporary files without extension.
@@ -60,6 +62,9 @@ Result decode(const QByteArray& bytes);
 // while it is decoded; a metafile is drawn at that size. Other formats are decoded whole.
 // pixelSize is the picture's own size either way.
 Result decode(const QByteArray& bytes, QSize fitWithin);
+
+// The same for the picture of totalBytes bytes that device holds from its current position.
+Result decode(QIODevice* device, qint64 totalBytes, QSize fitWithin);
 
 // The picture at exactly sizePixels: decoded for a view of that size, then scaled to it. A null image
 // when the picture cannot be read.
