@@ -11,17 +11,17 @@
 #include "platform/system/largebuffer.h"
 
 #include <QIODevice>
+#include <QMetaObject>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <utility>
 
 namespace library {
-
-namespace {
-
-std::mutex g_currentMutex;
-EarlyPicture *g_current = nullptr;
 
 // Bytes read in pieces into memory by one thread, decoded from there by another as they arrive: a read
 // waits for the bytes it asks for, and fails once the reading has.
@@ -41,6 +41,15 @@ public:
             m_filled = filled;
         }
         m_changed.notify_all();
+    }
+
+    // From now on the bytes read are let go of behind the reading (a piece behind it kept), for a decoder
+    // that reads on from its start to its end: nobody else reads them any more. A read behind what was let
+    // go of fails.
+    void releaseBehind()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_releasing = true;
     }
 
     void fail()
@@ -64,22 +73,44 @@ protected:
             return 0;
         std::unique_lock<std::mutex> lock(m_mutex);
         m_changed.wait(lock, [&] { return m_filled >= at + wanted || m_failed; });
-        if (m_filled < at + wanted)
+        if (m_filled < at + wanted || at < m_released)
             return -1;
         std::memcpy(data, m_data + at, size_t(wanted));
+        if (m_releasing)
+            releaseUpTo(at - kKeptBehindBytes);
         return wanted;
     }
 
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    void releaseUpTo(qint64 end)
+    {
+        // Whole pages only, inside the buffer.
+        const auto page = quintptr(sysconf(_SC_PAGESIZE));
+        const quintptr from = (quintptr(m_data + m_released) + page - 1) & ~(page - 1);
+        const quintptr to = quintptr(m_data + std::max(end, qint64(0))) & ~(page - 1);
+        if (to <= from)
+            return;
+        if (madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
+            m_released = qint64(to - quintptr(m_data));
+    }
+
+    static constexpr qint64 kKeptBehindBytes = qint64(1) << 20;
     const char *m_data;
     qint64 m_size;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     qint64 m_filled = 0;
     bool m_failed = false;
+    bool m_releasing = false;
+    qint64 m_released = 0; // the bytes before are let go of
 };
+
+namespace {
+
+std::mutex g_currentMutex;
+EarlyPicture *g_current = nullptr;
 
 // Enough of a picture's first bytes to tell its format.
 constexpr qint64 kFormatBytes = 88;
@@ -199,6 +230,10 @@ void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOve
 
     // The picture is decoded as it is read, from its first piece on, once the view to decode for is known.
     ArrivingBytes arriving(bytes.constData(), bytes.size());
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_arriving = &arriving;
+    }
     std::optional<pictureio::Result> result;
     std::thread decoder;
     if (!bytes.isEmpty())
@@ -232,9 +267,12 @@ void EarlyPicture::run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOve
     if (decoder.joinable())
         decoder.join();
     const std::lock_guard<std::mutex> lock(m_mutex);
+    m_arriving = nullptr;
     m_result = read ? std::move(result) : std::nullopt;
     m_done = true;
     m_finished.notify_all();
+    if (m_ready)
+        QMetaObject::invokeMethod(m_readyContext, std::exchange(m_ready, {}), Qt::QueuedConnection);
 }
 
 std::optional<pictureio::Result> EarlyPicture::decodeArriving(QIODevice &arriving)
@@ -315,6 +353,70 @@ std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSi
     return taken;
 }
 
+std::optional<QSize> EarlyPicture::decodingFor(const QByteArray &bytes, QSize fitWithin)
+{
+    const std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (!g_current)
+        return std::nullopt;
+    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    const QByteArray &read = g_current->m_bytes;
+    if (!g_current->m_fitGiven || !g_current->m_read || read.isEmpty() || (g_current->m_done && !g_current->m_result)
+        || bytes.constData() != read.constData() || bytes.size() != read.size())
+        return std::nullopt;
+    // Only the formats decoded here for a view: a reduced decode of the same divisor or a finer one.
+    const pictureio::Format format = pictureio::detectFormat(bytes);
+    if (format != pictureio::Format::Jpeg && format != pictureio::Format::Png)
+        return std::nullopt;
+    const QSize size = pictureio::probeSize(bytes);
+    const int decodedFor = pictureio::reductionFor(size, g_current->m_likelyFit);
+    if (size.isEmpty() || decodedFor < 2 || decodedFor > pictureio::reductionFor(size, fitWithin))
+        return std::nullopt;
+    // The window waits for this decode and reads the bytes from the library again whenever it needs them: a
+    // PNG, read from its start to its end, lets go of them behind the decoding.
+    g_current->m_bytes.clear();
+    g_current->m_arrivalPromised = true;
+    if (format == pictureio::Format::Png && g_current->m_arriving)
+        g_current->m_arriving->releaseBehind();
+    return size;
+}
+
+void EarlyPicture::whenDecoded(QObject *context, std::function<void()> ready)
+{
+    const std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (!g_current)
+        return;
+    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    if (g_current->m_done) {
+        QMetaObject::invokeMethod(context, std::move(ready), Qt::QueuedConnection);
+        return;
+    }
+    g_current->m_readyContext = context;
+    g_current->m_ready = std::move(ready);
+}
+
+std::optional<pictureio::Result> EarlyPicture::takeArrived(QSize fitWithin)
+{
+    const std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (!g_current)
+        return std::nullopt;
+    {
+        const std::lock_guard<std::mutex> own(g_current->m_mutex);
+        if (!g_current->m_arrivalPromised)
+            return std::nullopt;
+    }
+    g_current->wait();
+    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    g_current->m_arrivalPromised = false;
+    std::optional<pictureio::Result> &result = g_current->m_result;
+    if (!result || (result->isReduced()
+                    && pictureio::reductionFor(result->pixelSize, g_current->m_likelyFit)
+                        > pictureio::reductionFor(result->pixelSize, fitWithin)))
+        return std::nullopt;
+    std::optional<pictureio::Result> taken = std::move(result);
+    result.reset();
+    return taken;
+}
+
 void EarlyPicture::release()
 {
     const std::lock_guard<std::mutex> lock(g_currentMutex);
@@ -332,6 +434,8 @@ void EarlyPicture::releaseLocked()
     m_file.reset();
     m_result.reset();
     m_bytes.clear();
+    m_ready = {};
+    m_arrivalPromised = false;
 }
 
 } // namespace library

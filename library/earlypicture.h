@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include <thread>
 
 class QIODevice;
+class QObject;
 
 namespace jet {
 class DatabaseFile;
@@ -21,6 +23,8 @@ class DataControl;
 }
 
 namespace library {
+
+class ArrivingBytes;
 
 // The first picture of the library handed over at start-up, read and decoded on a thread of its own while
 // the window is being built, so that the window finds it read and decoded when it opens the library. The
@@ -53,6 +57,16 @@ public:
     // The early decode of bytes for a view of fitWithin, once; nothing when no early picture was started, or
     // when it was made of other bytes or holds less detail than that view shows.
     static std::optional<pictureio::Result> take(const QByteArray &bytes, QSize fitWithin);
+    // The picture's own size when an early decode of exactly bytes is being made (or made) that take() will
+    // give for a view of fitWithin, and it shows the picture reduced: the window then goes on meanwhile, and
+    // takes it once whenDecoded() calls. Nothing otherwise, or when that decode failed.
+    static std::optional<QSize> decodingFor(const QByteArray &bytes, QSize fitWithin);
+    // Calls ready on context's thread once the early decode is done (soon, when it is already); never without
+    // an early decode.
+    static void whenDecoded(QObject *context, std::function<void()> ready);
+    // The decode decodingFor() promised, once it is done, for a view of fitWithin: nothing when it failed or
+    // holds less detail than that view shows (the window then decodes the picture itself).
+    static std::optional<pictureio::Result> takeArrived(QSize fitWithin);
     // Lets go of what the thread made, and of the file when the window did not take it.
     static void release();
 
@@ -76,6 +90,10 @@ private:
     std::shared_ptr<jet::DatabaseFile> m_file;
     QByteArray m_bytes;
     std::optional<pictureio::Result> m_result;
+    QObject *m_readyContext = nullptr;
+    std::function<void()> m_ready; // called on m_readyContext's thread when done
+    bool m_arrivalPromised = false; // decodingFor() told the window to wait for the decode
+    ArrivingBytes *m_arriving = nullptr; // the bytes being read, while they are
     std::thread m_thread;
 };
 

@@ -4,12 +4,15 @@
 
 #include "platform/jet/datacontrol.h"
 #include "platform/jet/tableoperations.h"
+#include "library/earlypicture.h"
 #include "library/positiontext.h"
 #include "platform/forms/twips.h"
 #include "platform/system/tempfolder.h"
 #include "viewer/view/decodeworker.h"
 #include "viewer/view/picturemarks.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
@@ -183,6 +186,56 @@ TEST_F(RecordTest, TheFullDetailOfAReducedRecordPictureIsReadFromItsRecordAgain)
     const QImage full = w->fullPicture();
     ASSERT_EQ(full.size(), size) << "the shown record's picture, wherever the data control stands on the table";
     EXPECT_GT(full.pixelColor(1800, 800).blue(), 200);
+}
+
+// The first picture of a library handed over at start-up, decoded on a thread of its own while the window
+// opens the library: the window is laid out and goes on meanwhile, and shows that decode when it comes; a
+// picture shown before it comes is not replaced by it.
+TEST_F(RecordTest, TheFirstPictureDecodedAtStartUpComesInWhenItIsDecoded)
+{
+    const QSize size(4000, 3000);
+    const QSize likelyFit(1200, 900);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(halvesPicture(size).save(&buffer, "PNG"));
+    }
+    for (const bool pressBefore : {false, true}) {
+        SCOPED_TRACE(pressBefore ? "next pressed before it comes" : "left alone");
+        QList<PictureRow> rows = pictures(2);
+        rows[0].picture = png;
+        const QString name = pressBefore ? QStringLiteral("pressed.pmt") : QStringLiteral("early.pmt");
+        ASSERT_TRUE(writeLibrary(programFile(name), rows, flatNodes(2)));
+        ASSERT_TRUE(library::writeHandOffFile(dir.path(), name));
+        library::EarlyPicture early(dir.path());
+        early.decodeFor(likelyFit);
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        EXPECT_EQ(w->shownPictureSize(), size) << "laid out from the picture's own size at once";
+        if (pressBefore) {
+            w->Command2_Click();
+            ASSERT_EQ(position(), QStringLiteral("2"));
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (w->Image1.picture().isNull() && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Whatever came meanwhile has been handled.
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (pressBefore) {
+            EXPECT_EQ(w->shownPictureSize(), QSize(42, 32)) << "the second record's picture stays";
+            EXPECT_EQ(w->Image1.picture().size(), QSize(42, 32));
+        } else {
+            const pictureio::Result early = pictureio::decode(png, likelyFit);
+            EXPECT_EQ(w->Image1.picture(), early.image) << "decoded once, for the maximized window's view";
+            EXPECT_EQ(w->Image2.picture().cacheKey(), w->Image1.picture().cacheKey());
+            EXPECT_EQ(w->shownPicture().cacheKey(), w->Image1.picture().cacheKey());
+            EXPECT_EQ(w->fullPicture().size(), size) << "the full detail is read from the record";
+        }
+        w.reset();
+    }
 }
 
 // After a picture is shown, the pictures of the positions before and after it are decoded in the background;

@@ -62,8 +62,18 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
     // The library handed over at start-up has its first picture decoded already, while the window was built.
     const QSize fit = fittedPixelSize();
     // A neighbour's picture may come decoded already, read ahead in the background.
-    if (!decoded)
+    if (!decoded) {
+        // The first picture of the library handed over at start-up may still be being decoded: the window
+        // goes on meanwhile. Its bytes are read from its record again when they are needed.
+        const std::optional<QSize> ownSize =
+            record ? library::EarlyPicture::decodingFor(bytes, fit) : std::optional<QSize>();
+        if (ownSize) {
+            showArrivingPicture(bytes, *ownSize, std::move(record));
+            setBusyLight(false);
+            return;
+        }
         decoded = library::EarlyPicture::take(bytes, fit);
+    }
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
@@ -81,6 +91,52 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
     if (!ok)
         emptyPicture();
     setBusyLight(false);
+}
+
+void statement::showArrivingPicture(const QByteArray &bytes, QSize ownSize, std::optional<PictureRecord> record)
+{
+    // Laid out and measured as the picture will be, from its own size; its pixels come later.
+    setShownPicture(QImage(), ownSize, bytes, std::move(record));
+    m_pictureSize = ownSize;
+    m_pictureArriving = true;
+    const bool ok = step([&] {
+        Image1.setPicture(QImage());
+        Text12.setText(library::pictureSizeRegisterText(bytes.size()));
+        Picture5.setPicture(QImage());
+        Image2.setPicture(QImage());
+        FitPictureLayout();
+    });
+    if (!ok) {
+        emptyPicture();
+        return;
+    }
+    const quint64 number = m_pictureNumber;
+    library::EarlyPicture::whenDecoded(widget(), [this, number] {
+        if (number == m_pictureNumber)
+            settleArrivingPicture();
+        else
+            library::EarlyPicture::release();
+    });
+}
+
+void statement::settleArrivingPicture()
+{
+    if (!m_pictureArriving)
+        return;
+    m_pictureArriving = false;
+    // The decode made for the largest view the window was likely to have; a view larger still decodes again.
+    const QSize fit = fittedPixelSize();
+    std::optional<pictureio::Result> decoded = library::EarlyPicture::takeArrived(fit);
+    library::EarlyPicture::release();
+    pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(detailBytes(), fit);
+    if (!loaded.isOk() || loaded.image.isNull()) {
+        emptyPicture();
+        return;
+    }
+    m_picture = std::move(loaded.image);
+    step([&] { Image1.setPicture(m_picture); });
+    step([&] { Picture5.setPicture(m_picture); });
+    step([&] { Image2.setPicture(m_picture); });
 }
 
 void statement::FitPictureLayout(FitHook hook)
@@ -147,6 +203,7 @@ void statement::FitPictureLayout(FitHook hook)
 void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes,
                                 std::optional<PictureRecord> record)
 {
+    m_pictureArriving = false;
     m_picture = std::move(picture);
     m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
     // Only a picture shown with less than its detail needs its bytes again; a record's are read again from
@@ -193,8 +250,9 @@ QSize statement::fittedPixelSize() const
 
 void statement::refreshFittedDetail()
 {
-    // A view grown since the picture was decoded (a larger window) may need a less reduced decode.
-    if (!hasDetailBytes() || m_picture.size() == m_pictureSize)
+    // A view grown since the picture was decoded (a larger window) may need a less reduced decode. A picture
+    // still arriving is decoded for the view it finds when it comes.
+    if (m_pictureArriving || !hasDetailBytes() || m_picture.size() == m_pictureSize)
         return;
     const QSize fit = fittedPixelSize();
     const int divisor = pictureio::reductionFor(m_pictureSize, fit);
@@ -223,6 +281,7 @@ bool statement::isDecodingDetail() const
 
 QImage statement::fullPicture()
 {
+    settleArrivingPicture();
     if (!m_fullPicture.isNull())
         return m_fullPicture;
     if (m_picture.size() == m_pictureSize || !hasDetailBytes())
@@ -248,6 +307,7 @@ bool statement::keepFullDetail(pictureio::Result result)
 
 QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
+    settleArrivingPicture();
     bool &wants = user == DetailUser::Zoom ? m_zoomWantsDetail : m_fullScreenWantsDetail;
     if (m_picture.size() == m_pictureSize
         || (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())) {

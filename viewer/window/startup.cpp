@@ -245,7 +245,9 @@ void statement::Form_Load()
 
     // 14-17. The handed-over library.
     ReadHandOffFile();
-    library::EarlyPicture::release();
+    // What was read early and not taken goes; a first picture still being decoded is let go of once it comes.
+    if (!m_pictureArriving)
+        library::EarlyPicture::release();
 
     // 18. The name bar is also the horizontal splitter: its text never shows.
     step([&] { Label3.setUseMnemonic(false); });

@@ -368,7 +368,12 @@ public:
 
     // The picture decoded last, which Image1, Picture5, Image2 and Picture2 show. A big picture is decoded
     // at about the size it is shown fitted; shownPictureSize is its own size all the same.
-    QImage shownPicture() const { return m_picture; }
+    // The picture shown; the first picture of a library handed over at start-up once it is decoded.
+    QImage shownPicture()
+    {
+        settleArrivingPicture();
+        return m_picture;
+    }
 
     // --- Picture detail: fitted pixels kept apart from the picture's own size (viewer/view/showpicture.cpp) ---
     QSize shownPictureSize() const { return m_pictureSize; }
@@ -427,6 +432,12 @@ private:
     void refreshFittedDetail();
     QByteArray m_pictureBytes;
     std::optional<PictureRecord> m_pictureRecord;
+    // The first picture of the library handed over at start-up, shown while its decode is still being made
+    // on a thread of its own: the window is laid out and shown meanwhile, and the picture comes in when it
+    // is decoded, or at once when something needs its pixels.
+    void showArrivingPicture(const QByteArray &bytes, QSize ownSize, std::optional<PictureRecord> record);
+    void settleArrivingPicture();
+    bool m_pictureArriving = false;
     QSize m_pictureSize;
     QImage m_fullPicture;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
