@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include <sys/mman.h>
 
@@ -15,18 +16,44 @@ namespace sys {
 
 inline constexpr std::size_t kLargeBufferBytes = std::size_t(2) << 20;
 
+namespace detail {
+
+// The whole pages inside [data, data + size); empty when there are none.
+inline std::pair<std::uintptr_t, std::uintptr_t> wholePages(void *data, std::size_t size)
+{
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    return {begin, std::max(begin, end)};
+}
+
+} // namespace detail
+
+// Huge pages only, for a buffer filled bit by bit over a while (a picture decoded row by row on a thread of
+// its own): it takes memory as it fills, a few faults for all of it.
+inline void preferHugePages(void *data, std::size_t size)
+{
+#ifdef __linux__
+    if (data == nullptr || size < kLargeBufferBytes)
+        return;
+    const auto [begin, end] = detail::wholePages(data, size);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
 inline void prepareLargeBuffer(void *data, std::size_t size)
 {
 #ifdef __linux__
     if (data == nullptr || size < kLargeBufferBytes)
         return;
-    constexpr std::uintptr_t page = 4096;
-    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    const auto [begin, end] = detail::wholePages(data, size);
     if (end <= begin)
         return;
-    void *const start = reinterpret_cast<void *>(begin);
-    ::madvise(start, end - begin, MADV_HUGEPAGE);
+    ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
     // In steps: each holds the process's memory map while it runs, and another thread that maps or unmaps
     // memory meanwhile (the window's, while a worker decodes) waits for one step, not for the whole buffer.

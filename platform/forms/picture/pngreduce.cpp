@@ -277,8 +277,8 @@ bool run(png_structp png, png_infop info, PngWork* work)
     work->image = QImage(reduced, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (work->image.isNull())
         png_error(png, "no memory for the reduced picture");
-    if (size_t(work->image.sizeInBytes()) >= sys::kLargeBufferBytes)
-        sys::prepareLargeBuffer(work->image.bits(), size_t(work->image.sizeInBytes()));
+    // Filled row by row as the picture inflates: it takes memory as it fills.
+    sys::preferHugePages(work->image.bits(), size_t(work->image.sizeInBytes()));
     work->reducer = std::make_unique<BandReducer>(&work->image, int(width), d, alpha);
 
     if (interlace == PNG_INTERLACE_NONE) {
