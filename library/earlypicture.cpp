@@ -86,17 +86,19 @@ protected:
 private:
     void releaseUpTo(qint64 end)
     {
-        // Whole pages only, inside the buffer.
+        // Whole pages only, inside the buffer, and a few megabytes at a time: each call makes every thread of
+        // the process drop what it knew of those pages.
         const auto page = quintptr(sysconf(_SC_PAGESIZE));
         const quintptr from = (quintptr(m_data + m_released) + page - 1) & ~(page - 1);
         const quintptr to = quintptr(m_data + std::max(end, qint64(0))) & ~(page - 1);
-        if (to <= from)
+        if (to <= from || to - from < quintptr(kReleaseStepBytes))
             return;
         if (madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED) == 0)
             m_released = qint64(to - quintptr(m_data));
     }
 
     static constexpr qint64 kKeptBehindBytes = qint64(1) << 20;
+    static constexpr qint64 kReleaseStepBytes = qint64(4) << 20;
     const char *m_data;
     qint64 m_size;
     std::mutex m_mutex;
@@ -149,6 +151,13 @@ FirstPictureField openFirstPicture(const std::shared_ptr<jet::DatabaseFile> &fil
         return {};
     field.size = qint64(field.table->longValueSize(0, field.column));
     return field;
+}
+
+// Whether a decode of a pictureSize picture made for a view of decodedFor holds at least the detail a view of
+// fitWithin shows: a decode for a larger view serves a smaller one.
+bool servesView(QSize pictureSize, bool reduced, QSize decodedFor, QSize fitWithin)
+{
+    return !reduced || pictureio::reductionFor(pictureSize, decodedFor) <= pictureio::reductionFor(pictureSize, fitWithin);
 }
 
 } // namespace
@@ -340,10 +349,8 @@ std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSi
     const QByteArray &read = g_current->m_bytes;
     // The bytes handed out by firstPicture() come back as they went: the same data needs no comparing.
     const bool same = bytes.constData() == read.constData() ? bytes.size() == read.size() : bytes == read;
-    // A decode for a larger view serves a smaller one: it holds at least the detail that one shows.
-    const bool enough = result && (!result->isReduced()
-                                   || pictureio::reductionFor(result->pixelSize, g_current->m_likelyFit)
-                                       <= pictureio::reductionFor(result->pixelSize, fitWithin));
+    const bool enough =
+        result && servesView(result->pixelSize, result->isReduced(), g_current->m_likelyFit, fitWithin);
     if (!result || !same || !enough)
         return std::nullopt;
     std::optional<pictureio::Result> taken = std::move(result);
@@ -368,8 +375,8 @@ std::optional<QSize> EarlyPicture::decodingFor(const QByteArray &bytes, QSize fi
     if (format != pictureio::Format::Jpeg && format != pictureio::Format::Png)
         return std::nullopt;
     const QSize size = pictureio::probeSize(bytes);
-    const int decodedFor = pictureio::reductionFor(size, g_current->m_likelyFit);
-    if (size.isEmpty() || decodedFor < 2 || decodedFor > pictureio::reductionFor(size, fitWithin))
+    if (size.isEmpty() || pictureio::reductionFor(size, g_current->m_likelyFit) < 2
+        || !servesView(size, true, g_current->m_likelyFit, fitWithin))
         return std::nullopt;
     // The window waits for this decode and reads the bytes from the library again whenever it needs them: a
     // PNG, read from its start to its end, lets go of them behind the decoding.
@@ -408,9 +415,7 @@ std::optional<pictureio::Result> EarlyPicture::takeArrived(QSize fitWithin)
     const std::lock_guard<std::mutex> own(g_current->m_mutex);
     g_current->m_arrivalPromised = false;
     std::optional<pictureio::Result> &result = g_current->m_result;
-    if (!result || (result->isReduced()
-                    && pictureio::reductionFor(result->pixelSize, g_current->m_likelyFit)
-                        > pictureio::reductionFor(result->pixelSize, fitWithin)))
+    if (!result || !servesView(result->pixelSize, result->isReduced(), g_current->m_likelyFit, fitWithin))
         return std::nullopt;
     std::optional<pictureio::Result> taken = std::move(result);
     result.reset();
