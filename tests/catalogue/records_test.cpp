@@ -260,8 +260,14 @@ TEST_F(RecordTest, NeighboursDecodedAheadServeOnlyTheirOwnRecordAndViewSize)
         EXPECT_EQ(w->Text12.text(), library::pictureSizeRegisterText(rows[at - 1].picture.size()));
     };
 
-    w->Command2_Click(); // the first press indexes the positions
+    // The first picture of a library opened has its neighbour read ahead too.
+    settle();
+    EXPECT_EQ(w->aheadPicturesHeld(), 1);
+    const QImage second = w->aheadPicture(1);
+    ASSERT_FALSE(second.isNull());
+    w->Command2_Click();
     expectShown(2);
+    EXPECT_EQ(w->shownPicture().cacheKey(), second.cacheKey()) << "the decode read ahead";
     settle();
     EXPECT_EQ(w->aheadPicturesHeld(), 2);
     const QImage third = w->aheadPicture(2); // table rows count from 0

@@ -111,5 +111,4 @@ void statement::showRecordContents()
     step([&] {
         Combo1.setText(library::positionText(Data1.fieldValue(kPositionField).toInteger(), Data1.recordCount()));
     });
-    scheduleAheadPictures();
 }

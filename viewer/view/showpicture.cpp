@@ -50,6 +50,10 @@ void statement::ShowRecordPicture(const QByteArray &bytes, std::optional<picture
     if (Data1.hasCurrentRecord() && Data1.recordSource() == QString::fromLatin1(library::PictureTableName))
         record = PictureRecord{Data1.heldDatabaseFile(), Data1.absolutePosition(), bytes.size()};
     showPicture(bytes, std::move(decoded), std::move(record));
+    // Its neighbours' pictures are read ahead once the window is idle; for a picture still arriving, once it
+    // has come.
+    if (!m_pictureArriving)
+        scheduleAheadPictures();
 }
 
 void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Result> decoded,
@@ -137,6 +141,7 @@ void statement::settleArrivingPicture()
     step([&] { Image1.setPicture(m_picture); });
     step([&] { Picture5.setPicture(m_picture); });
     step([&] { Image2.setPicture(m_picture); });
+    scheduleAheadPictures();
 }
 
 void statement::FitPictureLayout(FitHook hook)
