@@ -97,8 +97,8 @@ private:
             m_released = qint64(to - quintptr(m_data));
     }
 
-    static constexpr qint64 kKeptBehindBytes = qint64(1) << 20;
-    static constexpr qint64 kReleaseStepBytes = qint64(4) << 20;
+    static constexpr qint64 kKeptBehindBytes = qint64(256) << 10;
+    static constexpr qint64 kReleaseStepBytes = qint64(2) << 20;
     const char *m_data;
     qint64 m_size;
     std::mutex m_mutex;
