@@ -332,32 +332,40 @@ bool EarlyPicture::firstPicture(const jet::DataControl &data, const QString &fie
     return true;
 }
 
-std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSize fitWithin)
+std::optional<pictureio::Result> EarlyPicture::takeDecode(bool EarlyPicture::*wanted,
+                                                          const std::function<bool(const pictureio::Result &)> &accept)
 {
     const std::lock_guard<std::mutex> lock(g_currentMutex);
     if (!g_current)
         return std::nullopt;
     {
-        // Without a view to decode for, no decode comes.
         const std::lock_guard<std::mutex> own(g_current->m_mutex);
-        if (!g_current->m_fitGiven)
+        if (!(g_current->*wanted))
             return std::nullopt;
     }
     g_current->wait();
     const std::lock_guard<std::mutex> own(g_current->m_mutex);
     std::optional<pictureio::Result> &result = g_current->m_result;
-    const QByteArray &read = g_current->m_bytes;
-    // The bytes handed out by firstPicture() come back as they went: the same data needs no comparing.
-    const bool same = bytes.constData() == read.constData() ? bytes.size() == read.size() : bytes == read;
-    const bool enough =
-        result && servesView(result->pixelSize, result->isReduced(), g_current->m_likelyFit, fitWithin);
-    if (!result || !same || !enough)
+    if (!result || !accept(*result))
         return std::nullopt;
     std::optional<pictureio::Result> taken = std::move(result);
     result.reset();
-    // The window has the library open and the picture shown: the bytes read here are not wanted any more.
-    g_current->m_bytes.clear();
     return taken;
+}
+
+std::optional<pictureio::Result> EarlyPicture::take(const QByteArray &bytes, QSize fitWithin)
+{
+    // Without a view to decode for, no decode comes.
+    return takeDecode(&EarlyPicture::m_fitGiven, [&](const pictureio::Result &result) {
+        const QByteArray &read = g_current->m_bytes;
+        // The bytes handed out by firstPicture() come back as they went: the same data needs no comparing.
+        const bool same = bytes.constData() == read.constData() ? bytes.size() == read.size() : bytes == read;
+        if (!same || !servesView(result.pixelSize, result.isReduced(), g_current->m_likelyFit, fitWithin))
+            return false;
+        // The window has the library open and the picture shown: the bytes read here are not wanted any more.
+        g_current->m_bytes.clear();
+        return true;
+    });
 }
 
 std::optional<QSize> EarlyPicture::decodingFor(const QByteArray &bytes, QSize fitWithin)
@@ -403,23 +411,10 @@ void EarlyPicture::whenDecoded(QObject *context, std::function<void()> ready)
 
 std::optional<pictureio::Result> EarlyPicture::takeArrived(QSize fitWithin)
 {
-    const std::lock_guard<std::mutex> lock(g_currentMutex);
-    if (!g_current)
-        return std::nullopt;
-    {
-        const std::lock_guard<std::mutex> own(g_current->m_mutex);
-        if (!g_current->m_arrivalPromised)
-            return std::nullopt;
-    }
-    g_current->wait();
-    const std::lock_guard<std::mutex> own(g_current->m_mutex);
-    g_current->m_arrivalPromised = false;
-    std::optional<pictureio::Result> &result = g_current->m_result;
-    if (!result || !servesView(result->pixelSize, result->isReduced(), g_current->m_likelyFit, fitWithin))
-        return std::nullopt;
-    std::optional<pictureio::Result> taken = std::move(result);
-    result.reset();
-    return taken;
+    return takeDecode(&EarlyPicture::m_arrivalPromised, [&](const pictureio::Result &result) {
+        g_current->m_arrivalPromised = false;
+        return servesView(result.pixelSize, result.isReduced(), g_current->m_likelyFit, fitWithin);
+    });
 }
 
 void EarlyPicture::release()

@@ -72,6 +72,10 @@ public:
 
 private:
     void run(std::promise<std::shared_ptr<jet::DatabaseFile>> &handOver);
+    // The decode, once it is done, when the flag wanted is set and accept takes it (with g_current and its
+    // mutex locked); given once.
+    static std::optional<pictureio::Result> takeDecode(bool EarlyPicture::*wanted,
+                                                       const std::function<bool(const pictureio::Result &)> &accept);
     // The decode of the picture arriving on device, once the view to decode for is given.
     std::optional<pictureio::Result> decodeArriving(QIODevice &arriving);
     void wait();
