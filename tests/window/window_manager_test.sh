@@ -161,8 +161,8 @@ sleep 1
 [ -z "$(xdotool search --onlyvisible --name '查找与替换' 2>/dev/null)" ] || fail "the find window stayed open"
 
 # openlibrary WHAT: opens sample.pmt again with the open button (Frame2's first column, first row) through the
-# file dialog, checks that the password prompt stands centred over the main window, keeps a screenshot and
-# answers the prompt.
+# file dialog, checks that the password prompt stands centred over the main window, and answers the prompt;
+# a screenshot of the prompt with the password typed (shown as "*") is kept.
 openlibrary() {
   local wtw WIDTH HEIGHT X Y SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$main")"
@@ -179,8 +179,11 @@ openlibrary() {
   prompt="$(waitfor '密码确认' 30)" || fail "the open button's password prompt did not appear ($1)"
   sleep 1
   centred "the password prompt over the $1 main window" "$prompt"
+  xdotool windowactivate --sync "$prompt" 2>/dev/null || xdotool windowfocus --sync "$prompt"
+  xdotool type --delay 20 --window "$prompt" "tessan"
+  sleep 0.3
   import -window root "$shots/marvolen_wm_password_$1.png" || fail "no screenshot"
-  xvfb_answer_password
+  xdotool mousemove --window "$prompt" $(( (1200 + 975 / 2) / 15 )) $(( (1080 + 375 / 2) / 15 )) click 1
   sleep 2
   [ -z "$(xdotool search --onlyvisible --name '密码确认' 2>/dev/null)" ] || fail "the password prompt stayed open"
 }
