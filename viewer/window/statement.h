@@ -440,6 +440,8 @@ private:
     void showArrivingPicture(const QByteArray &bytes, QSize ownSize, std::optional<PictureRecord> record);
     void settleArrivingPicture();
     bool m_pictureArriving = false;
+    // Marks asked for while the picture was arriving: drawn when it has come in.
+    bool m_marksAwaitPicture = false;
     QSize m_pictureSize;
     QImage m_fullPicture;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
