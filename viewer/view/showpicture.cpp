@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <utility>
+
 using forms::step;
 using library::fields::kPictureField;
 
@@ -131,6 +133,7 @@ void statement::settleArrivingPicture()
     if (!m_pictureArriving)
         return;
     m_pictureArriving = false;
+    const bool marksWanted = std::exchange(m_marksAwaitPicture, false);
     // The decode made for the largest view the window was likely to have; a view larger still decodes again.
     const QSize fit = fittedPixelSize();
     std::optional<pictureio::Result> decoded = library::EarlyPicture::takeArrived(fit);
@@ -138,13 +141,16 @@ void statement::settleArrivingPicture()
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(detailBytes(), fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
-        return;
+    } else {
+        m_picture = std::move(loaded.image);
+        step([&] { Image1.setPicture(m_picture); });
+        step([&] { Picture5.setPicture(m_picture); });
+        step([&] { Image2.setPicture(m_picture); });
+        scheduleAheadPictures();
     }
-    m_picture = std::move(loaded.image);
-    step([&] { Image1.setPicture(m_picture); });
-    step([&] { Picture5.setPicture(m_picture); });
-    step([&] { Image2.setPicture(m_picture); });
-    scheduleAheadPictures();
+    // Where they stand over the picture now, as over any picture shown (or over none, when it failed).
+    if (marksWanted)
+        step([&] { DrawPictureMarks(); });
 }
 
 void statement::FitPictureLayout(FitHook hook)
@@ -212,6 +218,7 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
                                 std::optional<PictureRecord> record)
 {
     m_pictureArriving = false;
+    m_marksAwaitPicture = false;
     m_picture = std::move(picture);
     m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
     // Only a picture shown with less than its detail needs its bytes again; a record's are read again from

@@ -191,8 +191,9 @@ public:
 
     // Operations that move the data control (a record, a library, a picture or its marks loading, storing a
     // node's open state, following a node's link) hold it while they run: BusyLight stays red, a nested
-    // operation never puts out a light its caller lit, presses of previous and next return at once, and the
-    // user's expands and collapses wait in PendingOpenStates until the outermost hold ends.
+    // operation never puts out a light its caller lit, presses of previous and next from code return at once,
+    // the user's input waits in the queue until the operation has returned (their drains only paint), and
+    // expands and collapses made meanwhile wait in PendingOpenStates until the outermost hold ends.
     class DataControlHold
     {
     public:
@@ -203,6 +204,7 @@ public:
 
     private:
         statement &m_window;
+        forms::InputWaits m_inputWaits;
     };
     int DataControlHolds = 0;
     library::PendingOpenStates PendingOpenStates;
@@ -444,6 +446,8 @@ private:
     void showArrivingPicture(const QByteArray &bytes, QSize ownSize, std::optional<PictureRecord> record);
     void settleArrivingPicture();
     bool m_pictureArriving = false;
+    // Marks asked for while the picture was arriving: drawn when it has come in.
+    bool m_marksAwaitPicture = false;
     QSize m_pictureSize;
     QImage m_fullPicture;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
