@@ -142,6 +142,9 @@ protected:
         ASSERT_TRUE(writeBytes(QFile::encodeName(stage + QStringLiteral("/User_file.rtf")),
                                samplegen::userFileRtf(userFileText())));
         if (GetParam().entriesInCodePage936) {
+            ASSERT_EQ(::rename(QFile::encodeName(stage + QStringLiteral("/图片/a.jpg")).constData(),
+                               (QFile::encodeName(stage + QStringLiteral("/图片/")) + sys::toCp936(QStringLiteral("风景.jpg"))).constData()),
+                      0);
             for (const QString &name : {QStringLiteral("图片"), QStringLiteral("封面.jpg"), QStringLiteral("说明.txt"),
                                         QStringLiteral("第二.pmt")}) {
                 ASSERT_EQ(::rename(QFile::encodeName(stage + QLatin1Char('/') + name).constData(),
