@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -373,6 +374,32 @@ TEST_F(StatementTest, MissingHandedOverLibraryIsReportedAndEnds)
         EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt")))) << "the hand-off file is consumed";
         ASSERT_EQ(dialogs.messageBoxes().size(), before + 1);
         EXPECT_EQ(dialogs.messageBoxes().last().text, QStringLiteral("文件") + c.shown + QStringLiteral("不存在！"));
+        EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    }
+}
+
+// A name that climbs out of the program folder is not opened, although the library it names is there: the
+// message says that it is not in the program folder, and the program ends.
+TEST_F(StatementTest, HandedOverLibraryOutsideTheProgramFolderIsRefusedAndEnds)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    makeLibrary(QStringLiteral("real.pmt"));
+    ASSERT_TRUE(QFile::copy(programFile(QStringLiteral("real.pmt")), outside.filePath(QStringLiteral("real.pmt"))));
+    const QString sibling = QStringLiteral("../") + QFileInfo(outside.path()).fileName();
+    for (const QString &name : {sibling + QStringLiteral("/real.pmt"), sibling + QStringLiteral("\\REAL.PMT"),
+                                QStringLiteral("sub/../../") + QFileInfo(dir.path()).fileName() + QStringLiteral("/real.pmt")}) {
+        const qsizetype before = dialogs.messageBoxes().size();
+        exitCodes.clear();
+        handOver(name);
+        statement w;
+        EXPECT_THROW(w.load(), forms::EndRequested);
+        EXPECT_EQ(exitCodes, QList<int>{0});
+        EXPECT_FALSE(w.isLibraryOpen());
+        EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt")))) << "the hand-off file is consumed";
+        ASSERT_EQ(dialogs.messageBoxes().size(), before + 1);
+        EXPECT_EQ(dialogs.messageBoxes().last().text,
+                  QStringLiteral("文件") + name + QStringLiteral("不在应用软件目录") + dir.path() + QStringLiteral("下，未能打开图库！"));
         EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
     }
 }
