@@ -95,6 +95,7 @@ protected:
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
         QTest::keyClicks(edit, entry);
+        promptEchoes << PromptEcho{entry, edit->displayText()};
         QTest::mouseClick(button(QStringLiteral("确定")), Qt::LeftButton);
         if (!m_entries.isEmpty())
             QTimer::singleShot(10, [this] { typeIntoPrompt(); });
@@ -113,6 +114,13 @@ protected:
     QList<int> exitCodes;
     bool promptShown = false;
     QStringList promptLabels;
+    // What was typed into the prompt's entry, and what the entry showed then.
+    struct PromptEcho
+    {
+        QString typed;
+        QString shown;
+    };
+    QList<PromptEcho> promptEchoes;
 
 private:
     QStringList m_entries;
@@ -265,6 +273,10 @@ TEST_P(PromptTest, AnswersDecideTheOpen)
         EXPECT_EQ(exitCodes, QList<int>{0});
     }
     EXPECT_EQ(promptLabels.size(), c.prompts);
+    // The entry shows "*" for every character typed.
+    EXPECT_EQ(promptEchoes.size(), c.prompts);
+    for (const PromptEcho &echo : std::as_const(promptEchoes))
+        EXPECT_EQ(echo.shown, QString(echo.typed.size(), u'*')) << echo.typed.toStdString();
     // After a wrong entry the prompt says so.
     if (c.prompts > 1) {
         EXPECT_EQ(promptLabels.last(), QStringLiteral("密码错误请重新输入："));

@@ -135,6 +135,8 @@ void statement::Command5_Click()
 
 void statement::OpenPictureLibrary(OpenVariant variant)
 {
+    // A press meanwhile would find the library half open: it waits until the open is done.
+    forms::InputWaits inputWaits;
     WindowOpenHost host(*this);
     const library::OpenOutcome outcome = library::openPictureLibrary(Data1, LibraryPath, host);
     if (outcome == library::OpenOutcome::PasswordCancelled)
