@@ -106,7 +106,9 @@ void applyDesignLooks(statement &w)
         {&w.Image4, DrawingToolIcon::Width2},    {&w.Image5, DrawingToolIcon::Width3},
         {&w.Image6, DrawingToolIcon::Width4},
     };
-    for (const auto &[control, icon] : icons) {
+    for (const auto &entry : icons) {
+        forms::ImageBox *control = entry.first;
+        const DrawingToolIcon icon = entry.second;
         step([&] { control->setPicture(viewer::drawingToolIcon(icon)); });
         step([&] { control->setBorderStyle(1); });
     }
