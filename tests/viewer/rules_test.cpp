@@ -259,8 +259,9 @@ TEST_P(FullDetailTest, LargestReductionWithinTheBudget)
     EXPECT_LE(qint64(detail.width()) * detail.height(), viewer::kFullDetailPixels);
     const QSize view = viewer::fullDetailView(c.picture);
     EXPECT_EQ(view.isEmpty(), detail == c.picture) << "a picture within the budget is decoded whole";
-    if (!view.isEmpty())
+    if (!view.isEmpty()) {
         EXPECT_EQ(pictureio::reducedSize(c.picture, pictureio::reductionFor(c.picture, view)), detail);
+    }
 }
 
 const DetailCase kDetailCases[] = {
