@@ -174,6 +174,13 @@ public:
     void detach() { m_owner = nullptr; }
     void viewItemOption(QStyleOptionViewItem *option) const { initViewItemOption(option); }
     bool lines = false;
+    // A point finds a node only on its label, its picture and its text: the row's indentation and the room
+    // right of the text find none, so that a press there neither selects nor clicks a node.
+    QModelIndex indexAt(const QPoint &point) const override
+    {
+        const QModelIndex index = QTreeView::indexAt(point);
+        return !m_owner || !index.isValid() || labelRect(index).contains(point) ? index : QModelIndex();
+    }
     void basePress(QMouseEvent *event) { QTreeView::mousePressEvent(event); }
     bool inPress = false;
     // True while a key of the user's is handled: only then is a change of the current item a node click
@@ -208,13 +215,23 @@ protected:
         m_owner->press(event);
         inPress = false;
     }
+    // A press that finds no node leaves the selection as it is: Qt would clear the selection and keep the
+    // current item, and the tree would show no node selected while one is.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override
+    {
+        if (m_owner && !index.isValid() && event
+            && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
+                || event->type() == QEvent::MouseButtonDblClick))
+            return QItemSelectionModel::NoUpdate;
+        return QTreeView::selectionCommand(index, event);
+    }
+    // Moves do not reach Qt's view: with the left button held it would select the node under the mouse, a
+    // selection without a click.
     void mouseMoveEvent(QMouseEvent *event) override
     {
-        if (m_owner)
-            m_owner->deliverMouse(viewport(), event, false);
-        // Dragging items is not supported; only the left button moves the selection, as before.
-        if (event->buttons() & Qt::LeftButton)
-            QTreeView::mouseMoveEvent(event);
+        if (!m_owner)
+            return QTreeView::mouseMoveEvent(event);
+        m_owner->deliverMouse(viewport(), event, false);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -231,6 +248,17 @@ protected:
     }
 
 private:
+    // The node's picture and text as the delegate lays them out from the left of its cell, as wide as the row
+    // was measured.
+    QRect labelRect(const QModelIndex &index) const
+    {
+        const QRect cell = visualRect(index);
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const int width = std::min(itemDelegate()->sizeHint(option, index).width(), cell.width());
+        return QRect(isRightToLeft() ? cell.right() + 1 - width : cell.left(), cell.top(), width, cell.height());
+    }
+
     // Dotted lines joining each node to its parent's line and to its later siblings.
     void drawLines(QPainter *painter, const QRect &rect, const QModelIndex &index) const
     {
@@ -776,9 +804,8 @@ void TreeView::press(QMouseEvent *event)
 {
     TreeWidget *widget = tree();
     deliverMouse(widget->viewport(), event, false);
-    // The handler may have rebuilt the tree: look the row up again.
-    const QModelIndex index = widget->indexAt(event->position().toPoint());
-    const bool onLabel = index.isValid() && event->position().x() >= widget->visualRect(index).left();
+    // The handler may have rebuilt the tree: look the node up again.
+    const bool onLabel = widget->indexAt(event->position().toPoint()).isValid();
     if (event->button() == Qt::LeftButton) {
         widget->basePress(event);
     } else {

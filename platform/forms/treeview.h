@@ -80,8 +80,9 @@ private:
 // The tree control (MSComctlLib.TreeView) whole: nodes with keys, added relative to another node,
 // the selected node and the drop-highlighted node, hit test, and its events. The user's expand and
 // collapse raise Expand and Collapse; a press with either button raises MouseDown and then, on a
-// node's label, NodeClick (Qt's tree reports no item click for the right button, and the right button
-// does not move the selection). Node texts are never edited in place.
+// node's label (its picture and text), NodeClick (Qt's tree reports no item click for the right button, and
+// the right button does not move the selection). A press beside every label, and a drag, select nothing; the
+// button beside a node opens or closes it. Node texts are never edited in place.
 //
 // The nodes are kept in one store and shown through a model that reads them as they are: a node costs no
 // widget item. Any depth of nodes can be held, but the view lays out open levels recursively, so nodes from
@@ -131,7 +132,8 @@ public:
     void setSelectedItem(Node *node);
     Node *dropHighlight() const { return m_dropHighlight; }
     void setDropHighlight(Node *node);
-    // The node at (x, y), twips from the control's top-left corner; nullptr when none.
+    // The node whose label (picture or text) is at (x, y), twips from the control's top-left corner; nullptr
+    // beside every label, in a row's indentation or right of its text too.
     Node *hitTest(float x, float y) const;
 
     void setImageList(const ImageList *images);

@@ -62,7 +62,7 @@ bool click(const forms::Control &control, int count = 1)
     return clickAt(widget->mapToGlobal(widget->rect().center()), count);
 }
 
-// On the end of node's text in the tree (the row runs from the tree's left edge to the end of the text).
+// On the end of node's text in the tree, where the node's label ends.
 bool click(const forms::TreeView &tree, const forms::Node *node)
 {
     QRect row;

@@ -6,10 +6,15 @@
 #include "library/linkcopies.h"
 #include "platform/system/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 namespace catalogue_test {
 namespace {
@@ -113,6 +118,119 @@ TEST_F(NodeClickTest, NoLinkAndTheRootPasswordOpenNothing)
     EXPECT_TRUE(shell.opened.isEmpty());
     EXPECT_TRUE(shell.started.isEmpty());
 }
+
+// Where a press lands in a catalogue row: on the node's text or beside it.
+enum class Spot { Text, Indentation, RightOfText, Button };
+
+struct TreePressCase
+{
+    const char *name;
+    Spot spot;
+    Qt::MouseButton button;
+};
+
+class TreePressTest : public NodeClickTest, public testing::WithParamInterface<TreePressCase>
+{
+protected:
+    static std::string keyOf(const forms::Node *node) { return node ? node->key().toStdString() : "none"; }
+    QTreeView *view() const { return static_cast<QTreeView *>(w->TreeView1.widget()); }
+    QPoint pointAt(const forms::Node *node, Spot spot) const
+    {
+        const QModelIndex index = w->TreeView1.indexOf(node);
+        const QRect cell = view()->visualRect(index);
+        const int indent = view()->indentation();
+        const int picture = index.data(Qt::DecorationRole).value<QIcon>().isNull()
+                                ? 0
+                                : view()->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view()) + 6;
+        // The text follows the node's picture, if it shows one, and a margin of a few pixels.
+        const int textLeft = cell.left() + picture + 3;
+        const int textWidth = view()->fontMetrics().horizontalAdvance(node->text());
+        const int y = cell.center().y();
+        switch (spot) {
+        case Spot::Text:
+            return QPoint(textLeft + textWidth / 2, y);
+        case Spot::Indentation:
+            return QPoint(indent / 2, y);
+        case Spot::RightOfText:
+            return QPoint(textLeft + textWidth + 20, y);
+        case Spot::Button:
+            return QPoint(cell.left() - indent / 2, y);
+        }
+        return {};
+    }
+    void pressAt(QPoint at, Qt::MouseButton button)
+    {
+        QWidget *viewport = view()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &release);
+    }
+};
+
+// A press on a node's text shows its picture and selects it; a press beside the text, with either
+// button, leaves the picture, the position and the selection as they were, and the button beside a node opens
+// it. The selection, the highlight and the picture shown always agree.
+TEST_P(TreePressTest, OnlyAPressOnTheLabelShowsTheNodeAndTheTreeAgreesWithThePicture)
+{
+    const TreePressCase &c = GetParam();
+    NodeRow parent = linkNode("p", 2, "1_", "nothing", {}, 20);
+    parent.text = QStringLiteral("Parent");
+    NodeRow child = linkNode("k", 3, "p", "nothing", {}, 30);
+    NodeRow leaf = linkNode("b", 4, "1_", "nothing", {}, 30);
+    leaf.text = QStringLiteral("Leaf");
+    // The widest row makes room right of the others' texts.
+    NodeRow wide = linkNode("w", 5, "1_", "nothing", {}, 20);
+    wide.text = QStringLiteral("A node with a far longer text");
+    openWindow(QStringLiteral("t.pmt"), pictures(3), {rootRow(), parent, child, leaf, wide});
+    w->show();
+    QCoreApplication::processEvents();
+    forms::TreeView &tree = w->TreeView1;
+    forms::Node *target = tree.node(QString::fromLatin1(c.spot == Spot::Button ? "p" : "b"));
+    forms::Node *shownBefore = tree.node(QStringLiteral("1_"));
+    ASSERT_EQ(position(), QStringLiteral("1"));
+    ASSERT_EQ(tree.selectedItem(), shownBefore);
+    ASSERT_FALSE(target->expanded());
+    const QString positionBefore = w->Combo1.text();
+    const QPoint at = pointAt(target, c.spot);
+    ASSERT_TRUE(view()->viewport()->rect().contains(at));
+    if (c.spot == Spot::Text || c.spot == Spot::RightOfText) {
+        ASSERT_TRUE(view()->visualRect(tree.indexOf(target)).contains(at)) << "inside the node's column";
+    }
+
+    pressAt(at, c.button);
+    QCoreApplication::processEvents();
+
+    const bool onLabel = c.spot == Spot::Text;
+    EXPECT_EQ(position().toStdString(), onLabel ? "3" : "1");
+    EXPECT_EQ(w->Combo1.text().toStdString(), (onLabel ? QStringLiteral(" 3/ 3") : positionBefore).toStdString());
+    const std::string shown = keyOf(onLabel ? target : shownBefore);
+    EXPECT_EQ(keyOf(tree.selectedItem()), shown);
+    EXPECT_EQ(keyOf(tree.dropHighlight()), shown);
+    EXPECT_EQ(keyOf(tree.nodeOf(view()->currentIndex())), shown);
+    const QModelIndexList rows = view()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(keyOf(tree.nodeOf(rows.first())), shown);
+    EXPECT_EQ(target->expanded(), c.spot == Spot::Button && c.button == Qt::LeftButton);
+    EXPECT_EQ(w->TreeRightClick, c.button == Qt::RightButton);
+    EXPECT_TRUE(dialogs.messageBoxes().isEmpty());
+    EXPECT_FALSE(w->isBusy());
+}
+
+const TreePressCase kTreePressCases[] = {
+    {"LeftOnText", Spot::Text, Qt::LeftButton},
+    {"LeftInIndentation", Spot::Indentation, Qt::LeftButton},
+    {"LeftRightOfText", Spot::RightOfText, Qt::LeftButton},
+    {"LeftOnButton", Spot::Button, Qt::LeftButton},
+    {"RightOnText", Spot::Text, Qt::RightButton},
+    {"RightInIndentation", Spot::Indentation, Qt::RightButton},
+    {"RightRightOfText", Spot::RightOfText, Qt::RightButton},
+    {"RightOnButton", Spot::Button, Qt::RightButton},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spots, TreePressTest, testing::ValuesIn(kTreePressCases),
+                         [](const testing::TestParamInfo<TreePressCase> &info) { return std::string(info.param.name); });
 
 struct LinkCase
 {

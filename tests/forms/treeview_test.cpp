@@ -40,11 +40,17 @@ protected:
             keys << child->key();
         return keys;
     }
+    // The middle of a node's text, for a node without a picture: the text follows a margin of a few pixels.
+    QPoint textMiddle(forms::Node *node)
+    {
+        const QRect cell = view()->visualRect(tree.indexOf(node));
+        return QPoint(cell.left() + 3 + view()->fontMetrics().horizontalAdvance(node->text()) / 2, cell.center().y());
+    }
     // Presses a mouse button on the middle of a node's label; returns the press point in twips.
     QPointF press(forms::Node *node, Qt::MouseButton button)
     {
         auto *widget = view();
-        const QPoint at = widget->visualRect(tree.indexOf(node)).center();
+        const QPoint at = textMiddle(node);
         QMouseEvent event(QEvent::MouseButtonPress, at, widget->viewport()->mapToGlobal(at), button, button,
                           Qt::NoModifier);
         QCoreApplication::sendEvent(widget->viewport(), &event);
@@ -151,6 +157,165 @@ TEST_F(TreeViewTest, HitTestAndDropHighlight)
     EXPECT_EQ(tree.dropHighlight()->key(), QStringLiteral("a"));
     tree.remove(QStringLiteral("a"));
     EXPECT_EQ(tree.dropHighlight(), nullptr);
+}
+
+// Where a press lands: on a node's label (its picture or its text), or beside it in the node's row.
+enum class Spot { Text, Picture, Indentation, Button, RightOfText, RightOfColumn, BelowRows };
+
+struct PressCase
+{
+    const char *name;
+    const char *key; // the node whose row is pressed
+    Spot spot;
+    Qt::MouseButton button;
+    int presses;  // 2: a double-click
+    bool onLabel; // the press finds the node: it clicks it, and the left button selects it
+    bool opens;   // the node opens
+};
+
+// Only a press on a node's label selects the node and clicks it; a press elsewhere in its row does neither,
+// the button beside a node opens it, and the tree's selection is always the view's.
+class TreePressTest : public TreeViewTest, public testing::WithParamInterface<PressCase>
+{
+protected:
+    static std::string keyOf(const forms::Node *node) { return node ? node->key().toStdString() : "none"; }
+    void SetUp() override
+    {
+        TreeViewTest::SetUp();
+        tree.move(120, 960, 6000, 6000);
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        images.setImages({picture});
+        tree.setImageList(&images);
+        tree.add(QStringLiteral("a"), forms::TreeView::Child, QStringLiteral("a1"), QStringLiteral("A1"));
+        tree.node(QStringLiteral("a"))->setText(QStringLiteral("First child"));
+        tree.node(QStringLiteral("b"))->setText(QStringLiteral("Second child"));
+        tree.node(QStringLiteral("c"))->setText(QStringLiteral("A child with a far longer text than the others"));
+        for (const char *key : {"1_", "a", "a1", "b", "c", "top2"})
+            tree.node(QString::fromLatin1(key))->setImages(1, 1);
+        root->setExpanded(true);
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        tree.setImageList(nullptr);
+        TreeViewTest::TearDown();
+    }
+
+    QPoint pointAt(forms::Node *node, Spot spot)
+    {
+        const QRect cell = view()->visualRect(tree.indexOf(node));
+        const int indent = view()->indentation();
+        // The picture (16 pixels) and the text each follow a margin of a few pixels.
+        const int textLeft = cell.left() + 16 + 6;
+        const int textWidth = view()->fontMetrics().horizontalAdvance(node->text());
+        const int y = cell.center().y();
+        switch (spot) {
+        case Spot::Text:
+            return QPoint(textLeft + textWidth / 2, y);
+        case Spot::Picture:
+            return QPoint(cell.left() + 10, y);
+        case Spot::Indentation:
+            return QPoint(indent / 2, y);
+        case Spot::Button: // a node's own column of the indentation, where a node with children has its button
+            return QPoint(cell.left() - indent / 2, y);
+        case Spot::RightOfText:
+            return QPoint(textLeft + textWidth + 20, y);
+        case Spot::RightOfColumn:
+            return QPoint(view()->header()->sectionSize(0) + 20, y);
+        case Spot::BelowRows: {
+            const QRect last = view()->visualRect(tree.indexOf(tree.node(QStringLiteral("top2"))));
+            return QPoint(cell.left() + 10, last.bottom() + 30);
+        }
+        }
+        return {};
+    }
+    void pressAt(QPoint at, Qt::MouseButton button, int presses)
+    {
+        QWidget *viewport = view()->viewport();
+        auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        for (int i = 0; i < presses; ++i) {
+            send(i == 0 ? QEvent::MouseButtonPress : QEvent::MouseButtonDblClick, button);
+            send(QEvent::MouseButtonRelease, Qt::NoButton);
+        }
+    }
+
+    forms::ImageList images;
+};
+
+TEST_P(TreePressTest, OnlyAPressOnTheLabelSelectsAndClicks)
+{
+    const PressCase &c = GetParam();
+    forms::Node *target = tree.node(QString::fromLatin1(c.key));
+    forms::Node *before = tree.node(QStringLiteral("top2"));
+    tree.setSelectedItem(before);
+    QStringList downs;
+    QStringList clicks;
+    tree.MouseDown = [&](int button, int, float, float) { downs << QString::number(button); };
+    tree.NodeClick = [&](forms::Node &node) { clicks << node.key(); };
+    const QPoint at = pointAt(target, c.spot);
+    ASSERT_TRUE(view()->viewport()->rect().contains(at));
+    const QPoint inControl = view()->viewport()->mapTo(view(), at);
+
+    EXPECT_EQ(keyOf(tree.hitTest(forms::toTwips(inControl.x()), forms::toTwips(inControl.y()))),
+              keyOf(c.onLabel ? target : nullptr));
+    pressAt(at, c.button, c.presses);
+
+    EXPECT_EQ(downs.size(), 1) << "a press raises its mouse-down wherever it lands";
+    EXPECT_EQ(clicks.join(u' ').toStdString(), c.onLabel ? target->key().toStdString() : "");
+    const std::string selected = keyOf(c.onLabel && c.button == Qt::LeftButton ? target : before);
+    EXPECT_EQ(keyOf(tree.selectedItem()), selected);
+    EXPECT_EQ(keyOf(tree.nodeOf(view()->currentIndex())), selected);
+    const QModelIndexList rows = view()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(keyOf(tree.nodeOf(rows.first())), selected);
+    EXPECT_EQ(target->expanded(), c.opens);
+}
+
+const PressCase kPressCases[] = {
+    {"LeftOnText", "b", Spot::Text, Qt::LeftButton, 1, true, false},
+    {"LeftOnPicture", "b", Spot::Picture, Qt::LeftButton, 1, true, false},
+    {"LeftInIndentation", "b", Spot::Indentation, Qt::LeftButton, 1, false, false},
+    {"LeftWhereALeafHasNoButton", "b", Spot::Button, Qt::LeftButton, 1, false, false},
+    {"LeftRightOfText", "b", Spot::RightOfText, Qt::LeftButton, 1, false, false},
+    {"LeftRightOfColumn", "b", Spot::RightOfColumn, Qt::LeftButton, 1, false, false},
+    {"LeftBelowRows", "b", Spot::BelowRows, Qt::LeftButton, 1, false, false},
+    {"LeftOnButtonOpens", "a", Spot::Button, Qt::LeftButton, 1, false, true},
+    {"RightOnText", "b", Spot::Text, Qt::RightButton, 1, true, false},
+    {"RightOnPicture", "b", Spot::Picture, Qt::RightButton, 1, true, false},
+    {"RightInIndentation", "b", Spot::Indentation, Qt::RightButton, 1, false, false},
+    {"RightRightOfText", "b", Spot::RightOfText, Qt::RightButton, 1, false, false},
+    {"RightOnButton", "a", Spot::Button, Qt::RightButton, 1, false, false},
+    {"DoubleOnTextOpens", "a", Spot::Text, Qt::LeftButton, 2, true, true},
+    {"DoubleInIndentation", "a", Spot::Indentation, Qt::LeftButton, 2, false, false},
+    {"DoubleRightOfText", "a", Spot::RightOfText, Qt::LeftButton, 2, false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spots, TreePressTest, testing::ValuesIn(kPressCases),
+                         [](const testing::TestParamInfo<PressCase> &info) { return std::string(info.param.name); });
+
+// Dragging with the left button held moves no selection: the node pressed stays the one clicked.
+TEST_F(TreeViewTest, DraggingOverOtherNodesMovesNoSelection)
+{
+    root->setExpanded(true);
+    QStringList clicks;
+    tree.NodeClick = [&](forms::Node &node) { clicks << node.key(); };
+    QWidget *viewport = view()->viewport();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &event);
+    };
+    const QPoint from = textMiddle(tree.node(QStringLiteral("a")));
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (const char *key : {"c", "b", "top2"})
+        send(QEvent::MouseMove, textMiddle(tree.node(QString::fromLatin1(key))), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, textMiddle(tree.node(QStringLiteral("top2"))), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(clicks, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(tree.selectedItem(), tree.node(QStringLiteral("a")));
+    EXPECT_EQ(tree.nodeOf(view()->currentIndex()), tree.node(QStringLiteral("a")));
 }
 
 } // namespace

@@ -19,8 +19,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -430,6 +432,44 @@ TEST_F(LauncherWindowTest, ClickHandlersOpenTheirLinksOrSayThereIsNone)
     EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.selectedItem());
     EXPECT_EQ(messages(), (QStringList{"是否打开链接文件_second.pmt", "未设置链接！"}));
     EXPECT_TRUE(shell.started.isEmpty());
+}
+
+// A node's link opens at one press on the node's text, with either button; a press beside the text, in the
+// row's indentation or right of it, opens nothing and leaves the node selected before.
+TEST_F(LauncherWindowTest, OnlyAPressOnANodesTextOpensItsLink)
+{
+    start();
+    w->show();
+    QCoreApplication::processEvents();
+    auto *view = static_cast<QTreeView *>(w->TreeView1.widget());
+    forms::Node *first = w->TreeView1.node(QStringLiteral("1_"));
+    forms::Node *notes = w->TreeView1.node(QStringLiteral("2_"));
+    ASSERT_EQ(w->TreeView1.selectedItem(), first);
+    const QRect cell = view->visualRect(w->TreeView1.indexOf(notes));
+    const int textLeft = cell.left() + 3;
+    const int textWidth = view->fontMetrics().horizontalAdvance(notes->text());
+    auto press = [&](QPoint at, Qt::MouseButton button) {
+        ASSERT_TRUE(view->viewport()->rect().contains(at));
+        QMouseEvent down(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), button, button, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &down);
+        QMouseEvent up(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), button, Qt::NoButton,
+                       Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &up);
+    };
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        press(QPoint(view->indentation() / 2, cell.center().y()), button);
+        press(QPoint(textLeft + textWidth + 10, cell.center().y()), button);
+    }
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u' ').toStdString();
+    EXPECT_EQ(w->TreeView1.selectedItem(), first);
+    EXPECT_EQ(w->TreeView1.nodeOf(view->currentIndex()), first);
+    EXPECT_TRUE(w->TreeSelected);
+
+    dialogs.queueAnswer(forms::vbNo);
+    press(QPoint(textLeft + textWidth / 2, cell.center().y()), Qt::LeftButton);
+    EXPECT_EQ(messages(), QStringList{QStringLiteral("是否打开链接文件_说明.txt")});
+    EXPECT_EQ(w->TreeView1.selectedItem(), notes);
+    EXPECT_EQ(w->TreeView1.dropHighlight(), notes);
 }
 
 TEST_F(LauncherWindowTest, MenuItemsRunCommandsOrOpenLinksOrRefuse)
