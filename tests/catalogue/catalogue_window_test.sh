@@ -53,9 +53,9 @@ settle() { # waits until two screenshots a moment apart are the same, then keeps
 
 settle "$tmp/../start.png"
 
-# The catalogue: TreeView1 at 120,960 twips; its rows are 12 pixels high, the fourth (截面图2, the second
-# picture) is clicked on its text.
-row_y=$(( $(px 960) + 4 + 3 * 12 + 6 ))
+# The catalogue: TreeView1 at 120,960 twips; its rows are 18 pixels high (the folder pictures' 16 and a
+# margin), the fourth (截面图2, the second picture) is clicked on its text.
+row_y=$(( $(px 960) + 4 + 3 * 18 + 9 ))
 xdotool mousemove --window "$main" 100 "$row_y" click 1
 settle "$shots/catalogue_node.png"
 changed "$tmp/../start.png" "$shots/catalogue_node.png" "$combo" "position box after the node click"

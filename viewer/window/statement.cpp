@@ -26,6 +26,8 @@ statement::statement()
     setName(QStringLiteral("statement"));
     setMainWindow(true);
     ImageList1.setImages(viewer::statementIcons());
+    // The catalogue's nodes name their folder pictures by their place in this list.
+    TreeView1.setImageList(&ImageList1);
     Shapebs[0] = std::make_unique<forms::Shape>(Picture1);
     Labelbs[0] = std::make_unique<forms::Label>(Picture1);
     placeFromDesign();
