@@ -72,7 +72,7 @@ Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& 
     if (isRaster(format))
         return detail::decodeRaster(device, format, totalBytes, fitWithin);
 
-    if (totalBytes > kMaxDecodedBytes)
+    if (totalBytes > kPictureBudgetBytes)
         return failure(Error::TooLarge, format, QStringLiteral("metafile of %1 bytes is too large").arg(totalBytes));
     const QByteArray bytes = device->readAll();
     if (bytes.size() != totalBytes)
@@ -166,11 +166,14 @@ int reductionFor(QSize pictureSize, QSize fitWithin)
 
 bool decodesAlike(const Result& result, QSize a, QSize b)
 {
-    // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8.
+    // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8. An icon's PNG is
+    // reduced as any PNG; its bitmap, decoded whole, is never larger than a view needs it.
     switch (result.format) {
     case Format::Jpeg:
         return std::min(reductionFor(result.pixelSize, a), 8) == std::min(reductionFor(result.pixelSize, b), 8);
     case Format::Png:
+    case Format::Icon:
+    case Format::Cursor:
     case Format::Wmf:
     case Format::Emf:
         return reductionFor(result.pixelSize, a) == reductionFor(result.pixelSize, b);
