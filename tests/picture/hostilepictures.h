@@ -1,12 +1,15 @@
 #pragma once
 
-// Small pictures whose chunks or canvas claim far more than their bytes hold, made byte by byte: each
-// once made a decoder take hundreds of megabytes or more. The tests of every path that decodes a picture
+// Small pictures whose chunks, canvas or frame claim far more than their bytes hold, made byte by byte (or
+// patched): each once made a decoder take hundreds of megabytes or more. The tests of every path that decodes a picture
 // run them.
 
 #include "tests/picture/pngwriter.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
+#include <QImageWriter>
 #include <QSize>
 
 #include <zlib.h>
@@ -168,6 +171,35 @@ inline QByteArray iconAround(const QByteArray& png)
     return out + png;
 }
 
+// A progressive JPEG of 64 x 64 pixels whose frame claims claimed pixels, with comments before it that bring
+// it to the bytes its claim would need at the best compression of a single scan.
+inline QByteArray progressiveJpegClaiming(QSize claimed)
+{
+    QImage small(64, 64, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.write(small);
+    }
+    const qsizetype frame = bytes.indexOf("\xFF\xC2");
+    bytes[frame + 5] = char(claimed.height() >> 8);
+    bytes[frame + 6] = char(claimed.height() & 0xFF);
+    bytes[frame + 7] = char(claimed.width() >> 8);
+    bytes[frame + 8] = char(claimed.width() & 0xFF);
+    // One block of 8 x 8 pixels a bit.
+    const qint64 needed = qint64(claimed.width() / 8) * (claimed.height() / 8) / 8;
+    constexpr int kCommentBytes = 0xFFF0;
+    QByteArray comments;
+    while (comments.size() < needed)
+        comments += QByteArray("\xFF\xFE", 2) + char(kCommentBytes >> 8) + char(kCommentBytes & 0xFF)
+            + QByteArray(kCommentBytes - 2, 'c');
+    return bytes.insert(2, comments);
+}
+
 struct Hostile {
     const char* name;
     std::function<QByteArray()> make;
@@ -187,6 +219,7 @@ inline const std::vector<Hostile>& all()
         {"gif_screen_16000_square_frame_1x1", [] { return gifScreenWithOnePixel(QSize(16000, 16000), 98 * 1024); }},
         {"bmp_rle8_claims_16000_square", [] { return rle8BmpClaiming(16000); }},
         {"ico_around_png_16000_square_grey", [] { return iconAround(greyPng(16000)); }},
+        {"jpeg_progressive_claims_16000_square", [] { return progressiveJpegClaiming(QSize(16000, 16000)); }},
     };
     return pictures;
 }

@@ -308,7 +308,7 @@ TEST(PictureEnvironment, QtReadsTheRasterFormatsWeNeed)
 TEST(PictureEnvironment, QtReadersAllocateWithinThePictureBudget)
 {
     pictureio::loadReaders();
-    EXPECT_EQ(qint64(QImageReader::allocationLimit()) << 20, pictureio::kPictureBudgetBytes);
+    EXPECT_EQ(QImageReader::allocationLimit(), (pictureio::kPictureBudgetBytes + (1 << 20) - 1) >> 20);
 }
 
 // Decoding for a view: a picture larger than the view comes at the smallest power-of-two scale that still
@@ -323,6 +323,16 @@ struct FittedDecode {
 };
 
 QByteArray jpegOf(QSize size) { return encode(twoColourImage(size), "jpeg"); }
+QByteArray progressiveJpegOf(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(twoColourImage(size));
+    return bytes;
+}
 QByteArray pngOf(QSize size) { return encode(twoColourImage(size), "png"); }
 QByteArray pngWithAlphaOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_ARGB32), "png"); }
 QByteArray pngPaletteOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_Indexed8), "png"); }
@@ -344,6 +354,8 @@ const FittedDecode kFittedDecodes[] = {
     {"jpeg_never_below_eighth", jpegOf, QSize(1600, 800), QSize(40, 40), QSize(200, 100)},
     {"jpeg_smaller_than_view", jpegOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
     {"jpeg_no_view", jpegOf, QSize(640, 480), QSize(), QSize(640, 480)},
+    // Its coefficients are all held while it decodes: well within what a picture may take.
+    {"jpeg_progressive_quarter", progressiveJpegOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     {"png_quarter", pngOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     // A PNG goes past an eighth; its sides round up as a JPEG's do.
     {"png_sixteenth_odd", pngOf, QSize(1601, 1201), QSize(100, 100), QSize(101, 76)},
@@ -547,12 +559,15 @@ const Damaged kDamaged[] = {
      [] { return hostilepictures::gifScreenWithOnePixel(QSize(16000, 16000), 98 * 1024); }, Error::TooLarge,
      "a picture may take"},
     {"gif_screen_a_row_beyond_the_budget",
-     [] { return hostilepictures::gifScreenWithOnePixel(QSize(8192, 8193), 32 * 1024); }, Error::TooLarge,
+     [] { return hostilepictures::gifScreenWithOnePixel(QSize(12000, 8001), 40 * 1024); }, Error::TooLarge,
      "a picture may take"},
     {"bmp_rle8_claims_16000_square", [] { return hostilepictures::rle8BmpClaiming(16000); }, Error::TooLarge,
      "a picture may take"},
     {"icon_png_16000_square_at_full_detail", [] { return hostilepictures::iconAround(hostilepictures::greyPng(16000)); },
      Error::TooLarge, "a picture may take"},
+    {"jpeg_progressive_claims_16000_square",
+     [] { return hostilepictures::progressiveJpegClaiming(QSize(16000, 16000)); }, Error::TooLarge,
+     "a picture may take"},
     {"icon_image_outside_the_file", [] { return patched32(encode(twoColourImage(QSize(32, 32)), "ico"), 18, 1 << 20); },
      Error::InvalidData, "outside the file"},
     {"icon_bitmap_claims_100000_wide",
@@ -616,6 +631,26 @@ TEST(PictureWalk, RealPicturesStillDecode)
         ASSERT_TRUE(result.isOk()) << result.message.toStdString();
         EXPECT_EQ(result.image.size(), c.decoded);
     }
+}
+
+// A GIF whose frame is smaller than its screen, shown reduced: the screen is made at the reduced size with
+// the frame drawn on it, and looks as Qt's whole screen does, its background the global table's colour.
+TEST(PictureWalk, AGifFrameIsDrawnOnItsScreenMadeReduced)
+{
+    constexpr qsizetype kDescriptor = 13 + 128 * 3;  // after the header and the writer's colour table
+    QByteArray bytes = gif(twoColourImage(QSize(400, 300)));
+    bytes = patched16(patched16(bytes, kGifScreenWidth, 4000), kGifScreenHeight, 3000);
+    ASSERT_EQ(bytes[kDescriptor], ',');
+    bytes = patched16(patched16(bytes, kDescriptor + 1, 2000), kDescriptor + 3, 1500);
+    const pictureio::Result reduced = pictureio::decode(bytes, QSize(1000, 750));
+    ASSERT_TRUE(reduced.isOk()) << reduced.message.toStdString();
+    EXPECT_EQ(reduced.pixelSize, QSize(4000, 3000));
+    ASSERT_EQ(reduced.image.size(), QSize(1000, 750));
+    const pictureio::Result whole = pictureio::decode(bytes);
+    ASSERT_TRUE(whole.isOk()) << whole.message.toStdString();
+    ASSERT_EQ(whole.image.size(), QSize(4000, 3000));
+    for (const QPoint at : {QPoint(100, 100), QPoint(900, 700), QPoint(520, 400), QPoint(580, 400)})
+        EXPECT_PRED3(near, reduced.image.pixelColor(at), whole.image.pixelColor(at * 4 + QPoint(2, 2)), 8) << at.x() << "," << at.y();
 }
 
 // A chunk that the file holds but no picture needs, before the pixels of a PNG decoded reduced: libpng takes
@@ -770,8 +805,8 @@ TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
 
 // The hostile pictures through every entry the programs decode by: bytes for a view (the record shown, the
 // neighbours read ahead, notes), a file for a view (the launcher), a device its bytes arrive on for a view
-// (the first picture at start-up), and bytes at full detail. None takes memory for what it claims; only
-// the icon, whose PNG is whole, shows, reduced.
+// (the first picture at start-up), and bytes at full detail. None takes memory for what it claims. Shown
+// reduced, the icon's PNG (whole) and the GIF's pixel on its screen show; at full detail, neither fits.
 enum class Entry { BytesForView, FileForView, DeviceForView, FullDetail };
 
 struct HostileEntry {
@@ -811,7 +846,8 @@ TEST_P(HostilePictureMemory, TakesWhatIsShownAndIsOtherwiseUnreadable)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    const bool shows = QByteArray(c.picture.name).startsWith("ico") && c.entry != Entry::FullDetail;
+    const QByteArray name(c.picture.name);
+    const bool shows = (name.startsWith("ico") || name.startsWith("gif")) && c.entry != Entry::FullDetail;
     const long long above = peakmemory::aboveStart([&] {
         pictureio::Result result;
         switch (c.entry) {

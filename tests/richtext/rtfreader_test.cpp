@@ -341,6 +341,7 @@ TEST(RtfPictureMemory, HostilePicturesAreLeftOutWithoutTheirClaims)
         {"png text after its pixels claims 0x2a000025", "pngblip", hostilepictures::pngTextClaiming(0x2A000025)},
         {"png text before its pixels claims 0x7fffffff", "pngblip", hostilepictures::pngTextBeforeDataClaiming(0x7FFFFFFF)},
         {"rle8 bitmap claims 16000 x 16000", "dibitmap", rleDib},
+        {"progressive jpeg claims 16000 x 16000", "jpegblip", hostilepictures::progressiveJpegClaiming(QSize(16000, 16000))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -167,10 +167,11 @@ int reductionFor(QSize pictureSize, QSize fitWithin)
 bool decodesAlike(const Result& result, QSize a, QSize b)
 {
     // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8. An icon's PNG is
-    // reduced as any PNG; its bitmap, decoded whole, is never larger than a view needs it.
+    // reduced as any PNG, and a GIF whose frame is smaller than its screen has the screen reduced.
     switch (result.format) {
     case Format::Jpeg:
         return std::min(reductionFor(result.pixelSize, a), 8) == std::min(reductionFor(result.pixelSize, b), 8);
+    case Format::Gif:
     case Format::Png:
     case Format::Icon:
     case Format::Cursor:

@@ -53,15 +53,16 @@ struct Result {
 constexpr int kMaxSidePixels = 65535;
 constexpr qint64 kMaxPicturePixels = qint64(1) << 30;
 
-// The memory one decoded picture may take, counted at 4 bytes a pixel whatever its format: 256 MiB, a
-// picture of 64 million pixels (8192 x 8192, 9000 x 7000). A JPEG or PNG shown fitted is decoded reduced,
-// far below it on any screen; what is decoded whole (BMP, GIF, an icon's bitmap) or at full detail must fit
-// in it, which leaves room, within the 300 MB a view of one picture may take, for the picture's bytes and
-// what is drawn from it. Every decoder is held to it where it allocates: the sizes a header, a GIF's canvas
-// or an icon's entry claim are checked against it before decoding, and Qt's image readers get it as their
-// allocation limit. Chunks are no way around it: a PNG's are walked as it is read, and one longer than the
-// bytes left never reaches libpng. A picture that needs more is unreadable, as a damaged one is.
-constexpr qint64 kPictureBudgetBytes = qint64(256) << 20;
+// The memory one decoded picture may take, counted at 4 bytes a pixel whatever its format: a photograph of
+// 12000 x 8000 pixels whole (366 MiB), the most detail a picture is ever shown with; the view's full detail
+// keeps within it. A picture shown fitted takes far less: a JPEG or a PNG is decoded reduced for the view,
+// a GIF's frame smaller than its screen is drawn on the screen made reduced, and what is decoded whole (a
+// BMP, a GIF, an icon's bitmap) is a picture whose bytes hold what it shows. Every decoder is held to it
+// where it allocates: the sizes a header, a GIF's screen, an icon's entry or a JPEG's coefficients claim
+// are checked against it before decoding, and Qt's image readers get it as their allocation limit. Chunks
+// are no way around it: a PNG's are walked as it is read, and one longer than the bytes left never reaches
+// libpng. A picture that needs more is unreadable, as a damaged one is.
+constexpr qint64 kPictureBudgetBytes = qint64(12000) * 8000 * 4;
 
 Result load(const QString& path);
 Result load(const QString& path, QSize fitWithin);
@@ -69,8 +70,8 @@ Result decode(const QByteArray& bytes);
 // Decodes for a view of fitWithin pixels: a picture larger than the view is decoded at 1/divisor of
 // its size (reductionFor), which still covers the picture fitted into the view, so that drawing it at
 // the fitted size loses nothing. A JPEG goes no further than 1/8, its smallest scale; a PNG, also one in
-// an icon, is reduced while it is decoded; a metafile is drawn at that size. Other formats are decoded
-// whole.
+// an icon, is reduced while it is decoded; a GIF whose first frame is smaller than its screen has the frame
+// drawn reduced on the reduced screen; a metafile is drawn at that size. Other formats are decoded whole.
 // pixelSize is the picture's own size either way.
 Result decode(const QByteArray& bytes, QSize fitWithin);
 

@@ -2,6 +2,7 @@
 
 #include "platform/forms/picture/bmpheader.h"
 #include "platform/forms/picture/devicescan.h"
+#include "platform/forms/picture/gifframe.h"
 #include "platform/forms/picture/iconentry.h"
 #include "platform/forms/picture/pngchunks.h"
 #include "platform/forms/picture/pngreduce.h"
@@ -50,7 +51,10 @@ QByteArray qtFormat(Format format)
 void setQtAllocationLimit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(int(kPictureBudgetBytes / kBytesPerMiB)); });
+    // The limit is in whole megabytes; it is rounded up so that the budget itself passes.
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(int((kPictureBudgetBytes + kBytesPerMiB - 1) / kBytesPerMiB));
+    });
 }
 
 // MemAvailable from /proc/meminfo, or -1 when it cannot be read.
@@ -226,6 +230,7 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     const qint64 readerPosition = device->pos();
     device->seek(start);
     const qint64 needed = minimumBytes(device, format, canvas.expandedTo(declared));
+    const qint64 coefficientBytes = format == Format::Jpeg ? jpegBufferedCoefficientBytes(device) : 0;
     device->seek(readerPosition);
     if (needed > totalBytes)
         return failure(Error::InvalidData, format,
@@ -236,6 +241,24 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     const Result checked = checkDecodedSize(declared, format, decodedSize);
     if (!checked.isOk())
         return checked;
+    // A JPEG coded in several scans has all its coefficients held while it decodes, at any scale: a few
+    // hundred kilobytes of scans claiming a big frame would take gigabytes.
+    const qint64 decodingBytes = coefficientBytes + qint64(decodedSize.width()) * decodedSize.height() * kBytesPerPixel;
+    if (coefficientBytes > 0 && decodingBytes > kPictureBudgetBytes)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("JPEG picture of %1 x %2 pixels coded in several scans takes %3 MiB to decode, "
+                                      "more than the %4 MiB a picture may take")
+                           .arg(declared.width()).arg(declared.height()).arg(decodingBytes / kBytesPerMiB)
+                           .arg(kPictureBudgetBytes / kBytesPerMiB));
+    // A GIF's first frame smaller than its screen, shown reduced: Qt's reader would make the whole screen
+    // first, whatever the frame. The frame is decoded alone and drawn on the screen made at the reduced size.
+    if (format == Format::Gif && !screen.isEmpty() && reductionFor(screen, fitWithin) > 1) {
+        device->seek(start);
+        const GifFrame frame = readGifFirstFrame(device, totalBytes);
+        device->seek(readerPosition);
+        if (frame.isValid && frame.rect != QRect(QPoint(0, 0), screen))
+            return decodeGifOnReducedScreen(frame, screen, reductionFor(screen, fitWithin));
+    }
     if (!screen.isEmpty()) {
         const Result screenChecked = checkDecodedSize(screen, format);
         if (!screenChecked.isOk())
