@@ -28,3 +28,18 @@ function(tessan_add_gtest)
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# tessan_add_fuzzer(NAME name SOURCES a.cpp b.cpp [LIBS lib1 lib2])
+# A libFuzzer target (-DTESSAN_FUZZ=ON, clang). Its sources, which list the project's code it exercises, are
+# built with the fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour and
+# Qt's own asserts (an index past a container's end, which a release Qt lets through) stop the run.
+function(tessan_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
+  set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  add_executable(${F_NAME} ${F_SOURCES})
+  set_target_properties(${F_NAME} PROPERTIES AUTOMOC OFF)
+  target_compile_options(${F_NAME} PRIVATE ${sanitizers})
+  target_link_options(${F_NAME} PRIVATE ${sanitizers})
+  target_compile_definitions(${F_NAME} PRIVATE QT_FORCE_ASSERTS)
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+endfunction()

@@ -57,7 +57,7 @@ void main::RunPictureShow()
     for (;;) {
         // A picture that cannot be loaded leaves the loader with the one before.
         step([&] {
-            const QImage loaded = loadShownPicture(folder + QLatin1Char('/') + File1.list(showIndex));
+            const QImage loaded = loadShownPicture(File1.filePath(showIndex));
             if (!loaded.isNull())
                 Image2.setPicture(loaded);
         });

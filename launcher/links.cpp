@@ -6,6 +6,7 @@
 #include "library/handoff.h"
 #include "platform/system/clock.h"
 #include "platform/system/files.h"
+#include "platform/system/nativenames.h"
 #include "platform/system/programfolder.h"
 #include "platform/system/shell.h"
 
@@ -73,15 +74,15 @@ void main::OpenLink(const QString &link)
 bool main::HandOffLibrary(const QString &link)
 {
     // A marvolen started without the file would come up without the library, and say nothing of it.
-    const QString folder = sys::programFolder();
-    if (!library::writeHandOffFile(folder, link)) {
-        forms::msgBox(library::handOffFailedMessage(folder, link), forms::vbOKOnly, kTitle);
+    if (const std::optional<QString> refused = library::handOver(sys::programFolder(), link)) {
+        forms::msgBox(*refused, forms::vbOKOnly, kTitle);
         return false;
     }
     forms::drainEvents(kHandOffDrains);
     const QString program = sys::programFile(QString::fromLatin1(kViewerProgram));
     if (!sys::fileExists(program)) {
-        forms::msgBox(QStringLiteral("文件_") + program + QStringLiteral("_不存在！"), forms::vbOKOnly, kTitle);
+        forms::msgBox(QStringLiteral("文件_") + sys::shownPath(program) + QStringLiteral("_不存在！"), forms::vbOKOnly,
+                      kTitle);
         return false;
     }
     sys::shell().startProgram(program);

@@ -183,7 +183,7 @@ void main::ChooseInterfacePicture()
         if (File1.listCount() == 0)
             Image1.setPicture(Picture2.picture());
         else
-            Image1.setPicture(loadShownPicture(File1.path() + QLatin1Char('/') + File1.list(0)));
+            Image1.setPicture(loadShownPicture(File1.filePath(0)));
         return;
     }
     File1.setPattern(QString::fromLatin1(kNothingPattern));

@@ -199,9 +199,16 @@ UserFile ReadUserFileText(const QString &plainText)
 std::optional<QString> userFilePlainText(const QString &path)
 {
     const std::optional<QByteArray> bytes = sys::readRegularFile(path, kMostUserFileBytes, sys::Links::Follow);
-    if (!bytes || !richtext::looksLikeRtf(*bytes))
+    if (!bytes)
         return std::nullopt;
-    richtext::PlainTextResult plain = richtext::rtfToPlainText(*bytes);
+    return plainTextOfUserFile(*bytes);
+}
+
+std::optional<QString> plainTextOfUserFile(const QByteArray &bytes)
+{
+    if (!richtext::looksLikeRtf(bytes))
+        return std::nullopt;
+    richtext::PlainTextResult plain = richtext::rtfToPlainText(bytes);
     if (!plain.read.isLoaded())
         return std::nullopt;
     return plain.text;

@@ -118,6 +118,8 @@ inline constexpr qint64 kMostUserFileBytes = qint64(64) << 20;
 // (a link, a FIFO, a device or a folder), when it cannot be read, when it holds more than kMostUserFileBytes
 // or when it is not an RTF document.
 std::optional<QString> userFilePlainText(const QString &path);
+// The same for the user file's bytes already read: nothing when they are not an RTF document.
+std::optional<QString> plainTextOfUserFile(const QByteArray &bytes);
 
 // The message shown before the launcher ends when its user file cannot be read.
 QString userFileFailureMessage();

@@ -3,10 +3,12 @@
 #include "platform/system/codepage.h"
 #include "platform/system/files.h"
 #include "platform/system/itemreader.h"
+#include "platform/system/nativenames.h"
 #include "platform/system/regularfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,12 +27,35 @@ bool isBlank(QChar c)
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
+// The first character of name that the hand-off file cannot carry: one that code page 936 lacks (a character
+// outside the Basic Multilingual Plane whole), a double quote or a line end.
+std::optional<QString> uncarriedCharacter(const QString &name)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const qsizetype length = name.at(i).isHighSurrogate() && i + 1 < name.size() ? 2 : 1;
+        const QString character = name.mid(i, length);
+        if (character == QLatin1String("\"") || character == QLatin1String("\r") || character == QLatin1String("\n")
+            || !sys::canEncodeCp936(character))
+            return character;
+        i += length - 1;
+    }
+    return std::nullopt;
+}
+
+QString uncarriedNameMessage(const QString &libraryName, const QString &character)
+{
+    if (character == QLatin1String("\r") || character == QLatin1String("\n"))
+        return QStringLiteral("图库文件名") + libraryName + QStringLiteral("中的换行无法传递，未能打开图库！");
+    if (character == QLatin1String("\""))
+        return QStringLiteral("图库文件名") + libraryName + QStringLiteral("中的引号无法传递，未能打开图库！");
+    return QStringLiteral("图库文件名") + libraryName + QStringLiteral("中的字符“") + character
+           + QStringLiteral("”无法用中文代码页(936)传递，未能打开图库！");
+}
+
 // The first line as the item reader reads it back into exactly the name, or nothing when no line can.
 std::optional<QString> nameLine(const QString &name)
 {
-    if (name.contains(QLatin1Char('"')) || name.contains(QLatin1Char('\r')) || name.contains(QLatin1Char('\n')))
-        return std::nullopt;
-    if (!sys::canEncodeCp936(name))
+    if (uncarriedCharacter(name))
         return std::nullopt;
     const bool needsQuotes = name.contains(QLatin1Char(','))
                              || (!name.isEmpty() && (isBlank(name.front()) || isBlank(name.back())));
@@ -48,7 +73,7 @@ QString handOffFile(const QString &folder)
 bool isOwnFile(const QString &path)
 {
     struct stat st;
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
+    return ::lstat(sys::nativePath(path).constData(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -68,8 +93,44 @@ bool writeHandOffFile(const QString &folder, const QString &libraryName)
 
 QString handOffFailedMessage(const QString &folder, const QString &libraryName)
 {
-    return QStringLiteral("无法写入文件") + QDir(folder).filePath(QString::fromLatin1(HandOffFileName))
+    return QStringLiteral("无法写入文件") + sys::shownPath(QDir(folder).filePath(QString::fromLatin1(HandOffFileName)))
            + QStringLiteral("，未能打开图库") + libraryName + QStringLiteral("！");
+}
+
+bool leadsOutOfFolder(const QString &name)
+{
+    int depth = 0;
+    for (const QString &component : name.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (component.isEmpty() || component == QLatin1String("."))
+            continue;
+        if (component == QLatin1String("..")) {
+            if (--depth < 0)
+                return true;
+        } else {
+            ++depth;
+        }
+    }
+    return false;
+}
+
+QString notInFolderMessage(const QString &folder, const QString &libraryName)
+{
+    return QStringLiteral("文件") + libraryName + QStringLiteral("不在应用软件目录") + sys::shownPath(folder)
+           + QStringLiteral("下，未能打开图库！");
+}
+
+std::optional<QString> handOver(const QString &folder, const QString &libraryName)
+{
+    std::optional<QString> refusal;
+    if (leadsOutOfFolder(libraryName))
+        refusal = notInFolderMessage(folder, libraryName);
+    else if (const std::optional<QString> character = uncarriedCharacter(libraryName))
+        refusal = uncarriedNameMessage(libraryName, *character);
+    if (refusal)
+        return refusal;
+    if (!writeHandOffFile(folder, libraryName))
+        return handOffFailedMessage(folder, libraryName);
+    return std::nullopt;
 }
 
 void removeHandOffFile(const QString &folder)
@@ -125,6 +186,8 @@ HandOffRead peekHandOffFile(const QString &folder)
 
 QString handedOverLibraryFile(const QString &folder, const QString &name)
 {
+    if (leadsOutOfFolder(name))
+        return QString();
     // Joined as the name comes, so that a full path stays below the folder.
     const QString joined = folder + QLatin1Char('/') + name;
     const QString resolved = sys::mapWindowsPath(joined);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The hand-off file: how a program asks the marvolen it starts to open a library. It lies in the program
 // folder and holds two lines in code page 936 ended by CR LF: the library's name, relative to the program
 // folder, and "go". Only a file that this user owns counts: one that another user put into a shared
@@ -19,6 +21,20 @@ bool writeHandOffFile(const QString &folder, const QString &libraryName);
 
 // What the user is told, in a box titled "提示", when writeHandOffFile() fails; no marvolen is started then.
 QString handOffFailedMessage(const QString &folder, const QString &libraryName);
+
+// Whether a name leads out of the folder it is relative to: a ".." (either separator) that climbs above it.
+// A marvolen opens only libraries in its program folder (and below), so such a name is not handed over,
+// and one read from a hand-off file is not opened.
+bool leadsOutOfFolder(const QString &name);
+// What the user is told, in a box titled "提示", of a name that leads out of the program folder.
+QString notInFolderMessage(const QString &folder, const QString &libraryName);
+
+// Hands libraryName over, or says why it cannot: nothing when the hand-off file has been written, else what
+// the user is told in a box titled "提示" (no marvolen is to be started then). A name that leads out of the
+// folder, or that the file cannot carry (a character code page 936 lacks, a double quote, a line end), is
+// refused before anything is written or removed, with a message that says so; a write that fails gives
+// handOffFailedMessage().
+std::optional<QString> handOver(const QString &folder, const QString &libraryName);
 
 // Removes a hand-off file of this user left in folder (looked up without regard to case).
 void removeHandOffFile(const QString &folder);

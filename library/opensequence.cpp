@@ -14,8 +14,8 @@ using namespace library::fields;
 
 namespace {
 
-// One drain between the notes and the picture lets the window paint the notes and take input before the
-// picture is decoded; one pass delivers every event that is waiting.
+// One drain between the notes and the picture lets the window paint the notes before the picture is decoded;
+// one pass delivers every event that is waiting.
 constexpr int kDrainAfterNotes = 1;
 
 // Record source, refresh, then to the last record and back, which completes the record count.

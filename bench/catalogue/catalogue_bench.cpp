@@ -253,12 +253,12 @@ std::pair<double, double> plainTree(const QString &path, int nodes)
 constexpr size_t kPainted = 24u << 20;
 constexpr unsigned char kPattern = 0xA5;
 
-__attribute__((noinline)) uintptr_t paintStack()
+__attribute__((noinline)) void paintStack(uintptr_t *lowest)
 {
     volatile unsigned char area[kPainted];
     for (size_t i = 0; i < kPainted; ++i)
         area[i] = kPattern;
-    return reinterpret_cast<uintptr_t>(&area[0]);
+    *lowest = reinterpret_cast<uintptr_t>(&area[0]);
 }
 
 std::pair<double, double> stackForLevels(int levels)
@@ -286,7 +286,8 @@ std::pair<double, double> stackForLevels(int levels)
     }
     volatile unsigned char here = 0;
     const uintptr_t top = reinterpret_cast<uintptr_t>(&here);
-    const uintptr_t low = paintStack();
+    uintptr_t low = 0;
+    paintStack(&low);
     auto *view = static_cast<QTreeView *>(tree.widget());
     view->doItemsLayout();
     view->viewport()->repaint();

@@ -190,10 +190,16 @@ int main(int argc, char **argv)
         std::printf("  next: first %8.1f ms, median %8.1f ms, slowest %8.1f ms, peak %7.1f MB | decode and fit alone "
                     "%8.1f ms, peak %7.1f MB\n",
                     next.first, next.median, next.slowest, presses.peakMegabytes, bare.milliseconds, bare.peakMegabytes);
-        std::printf("  ratios: median / decode and fit %.2f, first / later median %.2f\n",
-                    next.median / bare.milliseconds, next.first / next.laterMedian);
+        const double medianRatio = next.median / bare.milliseconds;
+        const double firstRatio = next.first / next.laterMedian;
+        std::printf("  ratios: median / decode and fit %.2f, first / later median %.2f\n", medianRatio, firstRatio);
+        // The small picture's press is timed with the window shown, so it holds the window's repaint of what the
+        // press changed (tree rows, scroll bars, notes, position), which the bare decode and fit does not.
+        const bool big = spec.size.width() * spec.size.height() > 1000000;
+        std::printf("  goal: median / decode and fit %s: %s; first / later median <= 2: %s\n",
+                    big ? "< 1 (faster than a full decode)" : "<= 1.2",
+                    (big ? medianRatio < 1 : medianRatio <= 1.2) ? "met" : "NOT MET",
+                    firstRatio <= 2 ? "met" : "NOT MET");
     }
-    std::printf("goals: 640x480 median ratio <= 1.2; 6000x4000 median ratio < 1 (faster than a full decode); "
-                "first / later <= 2\n");
     return 0;
 }

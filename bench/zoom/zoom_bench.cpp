@@ -196,8 +196,9 @@ void zoomLatency(bench::WindowBench &setUp)
     }
     const long peak = statusKilobytes("VmHWM:");
     std::printf("12000x8000 zoom step to 5 times (%d of %d past the fitted decode): a click on a list answered in %s "
-                "(goal <= 50 ms)\n",
-                decoding, int(answers.size()), qPrintable(figures(answers)));
+                "(goal <= 50 ms: %s)\n",
+                decoding, int(answers.size()), qPrintable(figures(answers)),
+                !answers.isEmpty() && *std::max_element(answers.begin(), answers.end()) <= 50 ? "met" : "NOT MET");
     std::printf("     the full detail on screen after %s; peak memory %.0f MB\n", qPrintable(figures(details)),
                 peak / 1024.0);
 }
@@ -253,15 +254,18 @@ int main(int argc, char **argv)
             barePan << bareDraw(w, target);
         }
         const long peak = statusKilobytes("VmHWM:");
+        const double sliderRatio = median(sliderSteps) / median(bareZoom);
+        const double scrollRatio = median(scrollSteps) / median(barePan);
         std::printf("%3d marks: slider step %.2f ms (bare draw %.2f ms, ratio %.2f); scroll step %.2f ms (bare draw "
-                    "%.2f ms, ratio %.2f); goal <= 2\n",
-                    w.markCount(), median(sliderSteps), median(bareZoom), median(sliderSteps) / median(bareZoom),
-                    median(scrollSteps), median(barePan), median(scrollSteps) / median(barePan));
+                    "%.2f ms, ratio %.2f); goal <= 2: %s\n",
+                    w.markCount(), median(sliderSteps), median(bareZoom), sliderRatio, median(scrollSteps),
+                    median(barePan), scrollRatio, std::max(sliderRatio, scrollRatio) <= 2 ? "met" : "NOT MET");
         std::printf("     slider steps %s; scroll steps %s\n", qPrintable(figures(sliderSteps)),
                     qPrintable(figures(scrollSteps)));
         std::printf("     peak memory while zooming and panning %.0f MB (start %.0f MB); goal below decoded + 64 = %.0f MB "
-                    "above the start\n",
-                    peak / 1024.0, baseline / 1024.0, decodedMb + 64);
+                    "above the start: %s\n",
+                    peak / 1024.0, baseline / 1024.0, decodedMb + 64,
+                    (peak - baseline) / 1024.0 < decodedMb + 64 ? "met" : "NOT MET");
         for (int n = 99; n >= 20; --n)
             w.Slider1.setValue(n);
     }

@@ -1,6 +1,7 @@
 #include "platform/forms/commondialog.h"
 
 #include "platform/forms/runtime.h"
+#include "platform/system/nativenames.h"
 
 namespace forms {
 
@@ -17,7 +18,9 @@ void CommonDialog::showOpen()
     request.fileName = m_fileName;
     request.filter = m_filter;
     request.filterIndex = m_filterIndex;
-    request.initialFolder = m_initDir;
+    // Without a folder of its own the dialog starts in the current folder, which the dialog is given by its
+    // alias when Qt cannot name it.
+    request.initialFolder = m_initDir.isEmpty() ? sys::unnamedCurrentFolder() : m_initDir;
     const auto chosen = dialogs().openFile(request);
     if (!chosen)
         return cancelled();

@@ -2,6 +2,7 @@
 
 #include "platform/forms/control.h"
 #include "platform/forms/filefilter.h"
+#include "platform/system/nativenames.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -98,9 +99,17 @@ public:
             dialog.setDirectory(request.initialFolder);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return dialog.selectedFiles().constFirst();
+        std::optional<QString> chosen;
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            chosen = dialog.selectedFiles().constFirst();
+        // The dialog keeps its last folder and its history in the user's Qt settings, for every program's next
+        // dialog: an alias of this process must not go there.
+        if (sys::isAlias(dialog.directory().absolutePath()))
+            dialog.setDirectory(sys::nearestNamedFolder(dialog.directory().absolutePath()));
+        QStringList history = dialog.history();
+        history.removeIf([](const QString &folder) { return sys::isAlias(folder); });
+        dialog.setHistory(history);
+        return chosen;
     }
 
     std::optional<FontChoice> chooseFont(const FontChoice &initial, int) override

@@ -1,32 +1,61 @@
 #include "platform/forms/filelistbox.h"
 
 #include "platform/forms/runtime.h"
+#include "platform/system/nativenames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QRegularExpression>
 
 #include <algorithm>
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 namespace forms {
 
-QStringList listMatchingFiles(const QString &folder, const QString &pattern)
+QList<ListedFile> listMatchingFiles(const QString &folder, const QString &pattern)
 {
-    QStringList filters;
+    QList<QRegularExpression> filters;
     for (const QString &part : pattern.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString trimmed = part.trimmed();
-        // "*.*" matches every name, also one without a dot, as it did.
-        filters << (trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed);
+        // "*.*" matches every name, also one without a dot, as it did. Patterns ignore case.
+        filters << QRegularExpression(
+            QRegularExpression::wildcardToRegularExpression(trimmed == QLatin1String("*.*") ? QStringLiteral("*") : trimmed),
+            QRegularExpression::CaseInsensitiveOption);
     }
+    QList<ListedFile> files;
     if (filters.isEmpty())
-        return {};
-    // Without QDir::Hidden, names beginning with a dot are left out; without CaseSensitive the patterns
-    // ignore case.
-    QStringList names = QDir(folder).entryList(filters, QDir::Files | QDir::NoDotAndDotDot);
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : QString::compare(a, b, Qt::CaseSensitive) < 0;
+        return files;
+    // Read by the bytes of the names: Qt's own listing gives a name that is not UTF-8 as U+FFFD, which opens
+    // nothing.
+    const QByteArray native = sys::nativePath(folder);
+    DIR *dir = ::opendir(native.constData());
+    if (!dir)
+        return files;
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        struct stat st;
+        // Names beginning with a dot are hidden; a link to a file is listed as the file.
+        if (raw.startsWith('.') || ::stat((native + '/' + raw).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const QString name = sys::entryName(raw);
+        for (const QRegularExpression &filter : filters) {
+            if (filter.match(name).hasMatch()) {
+                const QString plain = QFile::decodeName(raw);
+                const bool named = QFile::encodeName(plain) == raw;
+                files.append({name, named ? folder + QLatin1Char('/') + plain : sys::qtPath(native + '/' + raw)});
+                break;
+            }
+        }
+    }
+    ::closedir(dir);
+    std::stable_sort(files.begin(), files.end(), [](const ListedFile &a, const ListedFile &b) {
+        const int folded = QString::compare(a.name, b.name, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : QString::compare(a.name, b.name, Qt::CaseSensitive) < 0;
     });
-    return names;
+    return files;
 }
 
 FileListBox::FileListBox(ParentRef parent)
@@ -64,9 +93,21 @@ QString FileListBox::list(int i) const
     return i >= 0 && i < m_files.size() ? m_files.at(i) : QString();
 }
 
+QString FileListBox::filePath(int i) const
+{
+    return i >= 0 && i < m_filePaths.size() ? m_filePaths.at(i) : QString();
+}
+
 void FileListBox::fill()
 {
-    m_files = m_path.isEmpty() ? QStringList() : listMatchingFiles(m_path, m_pattern);
+    m_files.clear();
+    m_filePaths.clear();
+    if (!m_path.isEmpty()) {
+        for (const ListedFile &file : listMatchingFiles(m_path, m_pattern)) {
+            m_files << file.name;
+            m_filePaths << file.path;
+        }
+    }
     listWidget()->clear();
     listWidget()->addItems(m_files);
 }

@@ -25,6 +25,8 @@ public:
     int listCount() const { return int(m_files.size()); }
     // The name of entry i (no folder); empty outside the list.
     QString list(int i) const;
+    // The path by which entry i opens; empty outside the list.
+    QString filePath(int i) const;
     QStringList files() const { return m_files; }
 
 private:
@@ -34,9 +36,15 @@ private:
     QString m_pattern = QStringLiteral("*.*");
     QString m_path;
     QStringList m_files;
+    QStringList m_filePaths;
 };
 
-// The names of folder's files that match pattern, in the file list box's order.
-QStringList listMatchingFiles(const QString &folder, const QString &pattern);
+struct ListedFile
+{
+    QString name; // as the folder holds it, read as code page 936 where it is not UTF-8
+    QString path; // by which it opens (see nativenames.h)
+};
+// The files of folder that match pattern, in the file list box's order.
+QList<ListedFile> listMatchingFiles(const QString &folder, const QString &pattern);
 
 } // namespace forms

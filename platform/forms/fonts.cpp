@@ -1,8 +1,8 @@
 #include "platform/forms/fonts.h"
 
+#include "platform/system/nativenames.h"
 #include "platform/system/programfolder.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdlib>
@@ -16,7 +16,8 @@ bool useShippedFontAliases()
     const QString file = sys::programFolder() + QStringLiteral("/fonts.conf");
     if (!QFileInfo(file).isFile())
         return false;
-    return ::setenv("FONTCONFIG_FILE", QFile::encodeName(file).constData(), 0) == 0;
+    // The programs we start inherit the setting: it names the file by its real name, not by an alias of ours.
+    return ::setenv("FONTCONFIG_FILE", sys::nativePath(file).constData(), 0) == 0;
 }
 
 } // namespace forms

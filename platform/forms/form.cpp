@@ -276,14 +276,28 @@ void Form::applyGeometry()
     if (m_state != Normal)
         return;
     m_applying = true;
-    widget()->move(toPixels(left()), toPixels(top()));
     const QSize client(qMax(0, toPixels(scaleWidth())), qMax(0, toPixels(scaleHeight())));
     // A fixed-border window is held at its client size: the size written in code is the new fixed size.
     if (m_fixedBorder)
         widget()->setFixedSize(client);
     else
         widget()->resize(client);
+    placeWindowFrame();
     m_applying = false;
+}
+
+void Form::placeWindowFrame()
+{
+    m_placed = true;
+    QWidget *w = widget();
+    const QPoint corner(toPixels(left()), toPixels(top()));
+    w->move(corner);
+    // QWidget::move places the frame's corner only once the window manager has told the frame's size; before
+    // that (a window just created or shown) it puts the client area's corner there, a title bar too high.
+    // The frame position asks the window manager itself to put the frame's corner there (north-west
+    // gravity), framed or not yet; without a window manager there is no frame and the client's corner is it.
+    if (QWindow *window = w->windowHandle(); window && window->handle())
+        window->setFramePosition(corner);
 }
 
 void Form::widgetResized(const QSize &clientPixels)
@@ -450,6 +464,10 @@ void Form::show(int mode)
         if (!m_minMaxButtons)
             typeWithoutMinMaxButtons(w, mode == Modeless);
         m_applying = true;
+        if (m_placed && m_state == Normal && !coversScreen()) {
+            w->createWinId();
+            placeWindowFrame();
+        }
         applyState();
         m_applying = false;
         if (firstShowing && m_state == Maximized && !coversScreen())

@@ -118,6 +118,8 @@ private:
     void applyState();
     bool coversScreen() const { return m_borderless && m_state == Maximized; }
     void takeScreenSize();
+    // Puts the frame's corner at Left, Top.
+    void placeWindowFrame();
 
     QString m_caption;
     int m_state = Normal;
@@ -130,6 +132,8 @@ private:
     bool m_applying = false;
     bool m_unloading = false;
     bool m_borderless = false;
+    // Code has placed the window (else the window manager places it).
+    bool m_placed = false;
     QEventLoop *m_modalLoop = nullptr;
     // The control of this window that had the focus last; it takes it again when the window is activated.
     Control *m_focusControl = nullptr;

@@ -5,6 +5,7 @@
 #include "platform/system/tempfolder.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
@@ -16,6 +17,7 @@ namespace forms {
 namespace {
 
 int g_runningHandlers = 0;
+int g_inputWaits = 0;
 std::vector<std::function<void()>> &cleanups()
 {
     static std::vector<std::function<void()>> list;
@@ -73,8 +75,20 @@ bool step(const std::function<void()> &body)
 void drainEvents(int passes)
 {
     applyPendingChanges();
+    const QEventLoop::ProcessEventsFlags flags =
+        g_inputWaits > 0 ? QEventLoop::ExcludeUserInputEvents : QEventLoop::AllEvents;
     for (int i = 0; i < passes; ++i)
-        QCoreApplication::processEvents();
+        QCoreApplication::processEvents(flags);
+}
+
+InputWaits::InputWaits()
+{
+    ++g_inputWaits;
+}
+
+InputWaits::~InputWaits()
+{
+    --g_inputWaits;
 }
 
 void addCleanup(const std::function<void()> &cleanup)

@@ -37,8 +37,21 @@ public:
 bool step(const std::function<void()> &body);
 
 // Drains the message queue: n passes of QCoreApplication::processEvents(). Handlers of any window
-// may run inside.
+// may run inside; while an InputWaits is alive, none that user input would start.
 void drainEvents(int passes = 1);
+
+// While one is alive, drains leave the user's input (mouse, keys, wheel) in the window system's queue, as a
+// program busy on its one thread would: the windows still paint and lay out, and posted work and timers
+// run, but a press waits and is handled whole, in the order given, once the work is done and the event
+// loop (or a drain outside every InputWaits) takes it. Modal windows shown meanwhile take input as ever.
+class InputWaits
+{
+public:
+    InputWaits();
+    ~InputWaits();
+    InputWaits(const InputWaits &) = delete;
+    InputWaits &operator=(const InputWaits &) = delete;
+};
 
 // Runs a handler, if set, counting it as running (see disposeWhenIdle()). Errors that escape a
 // handler are reported on stderr and do not reach Qt's event loop.

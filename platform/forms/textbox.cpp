@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -21,6 +22,28 @@ QWidget *makeEditor(bool multiLine)
     }
     return new QLineEdit;
 }
+
+// A line edit in password mode shows its style's mask character (a round dot in Qt's styles); a text box shows
+// its own password character instead.
+class PasswordCharacterStyle : public QProxyStyle
+{
+public:
+    explicit PasswordCharacterStyle(QChar character)
+        : m_character(character)
+    {
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return m_character.unicode();
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+private:
+    QChar m_character;
+};
 } // namespace
 
 TextBox::TextBox(ParentRef parent, bool multiLine)
@@ -196,8 +219,21 @@ void TextBox::setLocked(bool locked)
 
 void TextBox::setPasswordChar(const QString &character)
 {
-    if (m_line)
-        m_line->setEchoMode(character.isEmpty() ? QLineEdit::Normal : QLineEdit::Password);
+    if (!m_line)
+        return;
+    if (character.isEmpty()) {
+        m_line->setEchoMode(QLineEdit::Normal);
+        return;
+    }
+    // The line edit reads the character when its style changes and when it enters password mode. The style is
+    // the line edit's own and goes with it.
+    QStyle *previous = m_line->style();
+    auto *style = new PasswordCharacterStyle(character.at(0));
+    style->setParent(m_line);
+    m_line->setStyle(style);
+    if (dynamic_cast<PasswordCharacterStyle *>(previous))
+        delete previous;
+    m_line->setEchoMode(QLineEdit::Password);
 }
 
 void TextBox::setScrollBars(int bars)

@@ -35,6 +35,7 @@ public:
     void setMaxLength(int length);
     bool isLocked() const { return m_locked; }
     void setLocked(bool locked);
+    // A single-line box shows the first character given for every character of its text; empty shows the text.
     void setPasswordChar(const QString &character);
     void setScrollBars(int bars);
     bool hideSelection() const { return m_hideSelection; }

@@ -1,12 +1,11 @@
 #include "platform/system/files.h"
 
 #include "platform/system/codepage.h"
+#include "platform/system/nativenames.h"
 #include "platform/system/programfolder.h"
-#include "platform/system/tempfolder.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 
 #include <dirent.h>
@@ -17,34 +16,18 @@ namespace sys {
 
 namespace {
 
-// Raw names that do not survive QString -> local 8-bit (code page 936 bytes are not UTF-8) are reached
-// through a symbolic link in the private temporary folder; this maps each link back to its target.
-QHash<QString, QByteArray> &rawLinks()
-{
-    static QHash<QString, QByteArray> links;
-    return links;
-}
-
-QString decodeEntryName(const QByteArray &raw)
-{
-    const QString asLocal = QFile::decodeName(raw);
-    if (QFile::encodeName(asLocal) == raw)
-        return asLocal;
-    return fromCp936(raw);
-}
-
 bool lexists(const QByteArray &path)
 {
     struct stat st;
     return ::lstat(path.constData(), &st) == 0;
 }
 
-// Finds the raw name of the entry of folder matching name case-insensitively.
-QByteArray findRawEntry(const QByteArray &folder, const QString &name)
+// Finds the raw name of the entry of folder matching name (a component's bytes) case-insensitively.
+QByteArray findRawEntry(const QByteArray &folder, const QByteArray &name)
 {
-    const QByteArray exact = QFile::encodeName(name);
-    if (lexists(folder + '/' + exact))
-        return exact;
+    if (lexists(folder + '/' + name))
+        return name;
+    const QString wanted = entryName(name);
     QByteArray found;
     DIR *dir = ::opendir(folder.isEmpty() ? "/" : folder.constData());
     if (!dir)
@@ -53,7 +36,9 @@ QByteArray findRawEntry(const QByteArray &folder, const QString &name)
         const QByteArray raw(entry->d_name);
         if (raw == "." || raw == "..")
             continue;
-        if (decodeEntryName(raw).compare(name, Qt::CaseInsensitive) == 0) {
+        // Code page 936 bytes may also be valid UTF-8 (图片 is "ͼƬ"): the name matches read either way.
+        if (entryName(raw).compare(wanted, Qt::CaseInsensitive) == 0
+            || fromCp936(raw).compare(wanted, Qt::CaseInsensitive) == 0) {
             found = raw;
             break;
         }
@@ -62,54 +47,31 @@ QByteArray findRawEntry(const QByteArray &folder, const QString &name)
     return found;
 }
 
-QStringList splitComponents(const QString &path)
-{
-    return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-}
-
-// Resolves components case-insensitively; ".." climbs, "." stays. Works on raw bytes throughout.
+// Resolves components case-insensitively; ".." climbs, "." stays. Works on the real bytes throughout, an
+// alias given back as the name it stands for.
 QByteArray resolveRaw(const QString &path)
 {
-    if (rawLinks().contains(path))
-        return rawLinks().value(path);
+    const QByteArray native = nativePath(path);
     QByteArray current;
-    QString rest = path;
-    if (!path.startsWith(QLatin1Char('/'))) {
+    if (!native.startsWith('/')) {
         char buffer[4096];
         if (::getcwd(buffer, sizeof buffer))
             current = QByteArray(buffer);
         if (current == "/")
             current.clear();
     }
-    for (const QString &component : splitComponents(rest)) {
-        if (component == QLatin1String("."))
+    for (const QByteArray &component : native.split('/')) {
+        if (component.isEmpty() || component == ".")
             continue;
-        if (component == QLatin1String("..")) {
+        if (component == "..") {
             const int slash = current.lastIndexOf('/');
             current = slash > 0 ? current.left(slash) : QByteArray();
             continue;
         }
         const QByteArray raw = findRawEntry(current, component);
-        current += '/' + (raw.isEmpty() ? QFile::encodeName(component) : raw);
+        current += '/' + (raw.isEmpty() ? component : raw);
     }
     return current.isEmpty() ? QByteArray("/") : current;
-}
-
-QString openablePath(const QByteArray &raw)
-{
-    const QString decoded = QFile::decodeName(raw);
-    if (QFile::encodeName(decoded) == raw)
-        return decoded;
-    for (auto it = rawLinks().cbegin(); it != rawLinks().cend(); ++it) {
-        if (it.value() == raw)
-            return it.key();
-    }
-    const QString link = privateTempFolder() + QStringLiteral("/.name-%1").arg(rawLinks().size());
-    ::unlink(QFile::encodeName(link).constData());
-    if (::symlink(raw.constData(), QFile::encodeName(link).constData()) != 0)
-        return decoded;
-    rawLinks().insert(link, raw);
-    return link;
 }
 
 bool isRegularNonHidden(const QByteArray &raw)
@@ -128,17 +90,17 @@ QString findInFolder(const QString &folder, const QString &name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')))
         return QString();
     const QByteArray rawFolder = resolveRaw(folder);
-    const QByteArray raw = findRawEntry(rawFolder == "/" ? QByteArray() : rawFolder, name);
+    const QByteArray raw = findRawEntry(rawFolder == "/" ? QByteArray() : rawFolder, QFile::encodeName(name));
     if (raw.isEmpty())
         return QString();
-    return openablePath((rawFolder == "/" ? QByteArray() : rawFolder) + '/' + raw);
+    return qtPath((rawFolder == "/" ? QByteArray() : rawFolder) + '/' + raw);
 }
 
 QString resolvePath(const QString &path)
 {
     if (path.isEmpty())
         return QString();
-    return openablePath(resolveRaw(path));
+    return qtPath(resolveRaw(path));
 }
 
 QString mapWindowsPath(const QString &name, const QString &base)
@@ -159,7 +121,7 @@ QString mapWindowsPath(const QString &name, const QString &base)
         if (lexists(program))
             raw = program;
     }
-    return openablePath(raw);
+    return qtPath(raw);
 }
 
 bool fileExists(const QString &path)

@@ -1,29 +1,54 @@
 #include "platform/system/programfolder.h"
 
 #include "platform/system/files.h"
+#include "platform/system/nativenames.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <cstdlib>
+
 namespace sys {
 
 namespace {
+
 QString &overrideFolder()
 {
     static QString folder;
     return folder;
 }
+
+QByteArray &overrideNativeFolder()
+{
+    static QByteArray folder;
+    return folder;
+}
+
+// The bytes of the folder's name, as the kernel has the program's file (a symbolic link to the program is
+// resolved to its target).
+QByteArray nativeExecutableFolder()
+{
+    char *target = ::realpath("/proc/self/exe", nullptr);
+    if (!target)
+        return QByteArray();
+    const QByteArray file(target);
+    std::free(target);
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash > 0 ? file.left(slash) : QByteArray("/");
+}
+
 } // namespace
 
 QString programFolder()
 {
     if (!overrideFolder().isEmpty())
         return overrideFolder();
-    // Linux resolves a symbolic link to the program: the folder is that of its target.
-    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
-    const QString target = exe.canonicalFilePath();
-    if (!target.isEmpty())
-        return QFileInfo(target).absolutePath();
+    if (!overrideNativeFolder().isEmpty())
+        return qtPath(overrideNativeFolder());
+    // The program's file does not move while it runs: its folder is found once.
+    static const QByteArray folder = nativeExecutableFolder();
+    if (!folder.isEmpty())
+        return qtPath(folder);
     if (QCoreApplication::instance())
         return QCoreApplication::applicationDirPath();
     return QFileInfo(QStringLiteral(".")).absoluteFilePath();
@@ -32,6 +57,11 @@ QString programFolder()
 void setProgramFolder(const QString &folder)
 {
     overrideFolder() = folder;
+}
+
+void setProgramFolderNative(const QByteArray &folder)
+{
+    overrideNativeFolder() = folder;
 }
 
 QString programFile(const QString &name)

@@ -1,7 +1,6 @@
 #include "platform/system/regularfile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/system/nativenames.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -46,7 +45,7 @@ std::optional<QByteArray> readRegular(const QString &path, qint64 maxBytes, Link
     // O_NOFOLLOW refuses a link at the name; O_NONBLOCK keeps a FIFO from blocking the open, O_NOCTTY keeps a
     // terminal from becoming ours.
     const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (links == Links::Refuse ? O_NOFOLLOW : 0);
-    const Descriptor fd(::open(QFile::encodeName(path).constData(), flags));
+    const Descriptor fd(::open(nativePath(path).constData(), flags));
     struct stat st;
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
@@ -88,8 +87,10 @@ std::optional<QByteArray> readOwnRegularFile(const QString &path, qint64 maxByte
 
 bool replaceFile(const QString &path, const QByteArray &bytes)
 {
-    const QFileInfo info(path);
-    QByteArray pattern = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    // The new file is made beside the name, as a hidden file of its own.
+    const QByteArray target = nativePath(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray pattern = target.left(slash + 1) + '.' + target.mid(slash + 1) + ".XXXXXX";
     const Descriptor fd(::mkostemp(pattern.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return false;
@@ -106,7 +107,7 @@ bool replaceFile(const QString &path, const QByteArray &bytes)
     }
     ok = ok && ::fsync(fd.get()) == 0;
     // rename() replaces the name itself: a link standing there is replaced, never followed.
-    if (ok && ::rename(pattern.constData(), QFile::encodeName(path).constData()) == 0)
+    if (ok && ::rename(pattern.constData(), target.constData()) == 0)
         return true;
     ::unlink(pattern.constData());
     return false;

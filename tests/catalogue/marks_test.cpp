@@ -1,6 +1,14 @@
 // Picture marks on the window: how many the notes give, where their frames and captions go, and the hover.
 #include "tests/catalogue/fixture.h"
 
+#include "library/earlypicture.h"
+#include "library/handoff.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -172,6 +180,76 @@ TEST_F(MarksTest, NoPictureShownNoPictureInfo)
     EXPECT_FALSE(w->Label12.isVisible());
     w->Image1_MouseMove(0, 0, x, y);
     EXPECT_FALSE(w->Label12.isVisible()) << w->Label12.caption().toStdString();
+}
+
+// Where the frames and captions of the marks stand, and whether they are seen: the drawn marks seen, then the
+// hover frame and its caption; one a line.
+std::string markPlaces(const statement &w)
+{
+    QStringList places;
+    const auto place = [&](const char *what, const forms::Control &c, const QString &caption = QString()) {
+        places << QStringLiteral("%1 %2 %3,%4 %5x%6 %7")
+                      .arg(QLatin1String(what), c.isVisible() ? QStringLiteral("seen") : QStringLiteral("hidden"))
+                      .arg(c.left())
+                      .arg(c.top())
+                      .arg(c.width())
+                      .arg(c.height())
+                      .arg(caption);
+    };
+    for (int i = 1; i < statement::kMarkElements; ++i) {
+        if (w.Shapebs[i] && w.Shapebs[i]->isVisible())
+            place("frame", *w.Shapebs[i]);
+        if (w.Labelbs[i] && w.Labelbs[i]->isVisible())
+            place("caption", *w.Labelbs[i], w.Labelbs[i]->caption());
+    }
+    place("hover frame", w.Shape3);
+    place("hover caption", w.Label30, w.Label30.caption());
+    return places.join(QLatin1Char('\n')).toStdString();
+}
+
+// The first picture of a library handed over at start-up comes in after the window is shown: its marks are
+// drawn only once it is in, and then where they stand when the picture is shown at once.
+TEST_F(MarksTest, MarksOfAPictureStillArrivingAreDrawnWhenItComesIn)
+{
+    const QSize size(4000, 3000);
+    const QSize likelyFit(1200, 900);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(halvesPicture(size).save(&buffer, "PNG"));
+    }
+    QList<PictureRow> rows = pictures(2);
+    rows[0].picture = png;
+    rows[0].notes = notes(QStringLiteral("Marks\n400,300,1600,1200,Pier\n2000,1500,3600,2700,Deck"));
+
+    // Shown at once: no picture is decoded ahead.
+    openWindow(QStringLiteral("atonce.pmt"), rows, rootOnly());
+    w->show();
+    ASSERT_FALSE(w->Image1.picture().isNull());
+    const std::string atOnce = markPlaces(*w);
+    ASSERT_EQ(std::count(atOnce.cbegin(), atOnce.cend(), '\n'), 5) << atOnce;
+    ASSERT_EQ(atOnce.rfind("frame seen", 0), 0u) << atOnce;
+    w.reset();
+
+    ASSERT_TRUE(writeLibrary(programFile(QStringLiteral("early.pmt")), rows, rootOnly()));
+    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("early.pmt")));
+    library::EarlyPicture early(dir.path());
+    early.decodeFor(likelyFit);
+    startWindow();
+    ASSERT_TRUE(w->isLibraryOpen());
+    w->show();
+    ASSERT_TRUE(w->Image1.picture().isNull()) << "the window is laid out before the picture comes in";
+    EXPECT_EQ(markPlaces(*w).find(" seen "), std::string::npos) << "no mark over the empty view:\n" << markPlaces(*w);
+
+    QElapsedTimer waited;
+    waited.start();
+    while (w->Image1.picture().isNull() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(w->Image1.picture().isNull());
+    EXPECT_EQ(markPlaces(*w), atOnce);
+    EXPECT_EQ(w->markCount(), 2);
+    EXPECT_FALSE(w->isBusy());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace catalogue_test {
@@ -257,6 +258,34 @@ TEST_F(NodeClickTest, HandOffThatCannotBeWrittenIsReportedAndStartsNothing)
     EXPECT_EQ(dialogs.messageBoxes().last().text, library::handOffFailedMessage(dir.path(), QStringLiteral("Other.PMT")));
     EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
     EXPECT_TRUE(shell.started.isEmpty());
+}
+
+// A node's library that lies outside the program folder, or whose name the hand-off file cannot carry: the
+// question shows the file, which is there, and then the message says why it cannot be handed over.
+TEST_F(NodeClickTest, LibrariesThatCannotBeHandedOverSayWhy)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    writeFile(outside.filePath(QStringLiteral("second.pmt")), "library");
+    writeFile(programFile(QStringLiteral("jörg.pmt")), "library");
+    writeFile(programFile(QStringLiteral("marvolen")), QByteArray("program"));
+    const QString sibling = QStringLiteral("..\\") + QFileInfo(outside.path()).fileName() + QStringLiteral("\\second.pmt");
+    openWindow(QStringLiteral("h.pmt"), pictures(1),
+               {rootRow(), linkNode("a", 2, "1_", sibling, {}, 10), linkNode("b", 3, "1_", "jörg.pmt", {}, 10)});
+    click(QStringLiteral("a"), true);
+    click(QStringLiteral("b"), true);
+    QStringList texts;
+    for (const auto &box : dialogs.messageBoxes())
+        texts << box.text;
+    const QString answers = QStringLiteral("\r\n\r\n是：打开链接文件；否：不打开链接文件");
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("是否打开应用软件目录下链接的文件:\r\n") + outside.filePath(QStringLiteral("second.pmt")) + answers,
+                                  QStringLiteral("文件") + sibling + QStringLiteral("不在应用软件目录") + dir.path()
+                                      + QStringLiteral("下，未能打开图库！"),
+                                  QStringLiteral("是否打开应用软件目录下链接的文件:\r\n") + programFile(QStringLiteral("jörg.pmt")) + answers,
+                                  QStringLiteral("图库文件名jörg.pmt中的字符“ö”无法用中文代码页(936)传递，未能打开图库！")}));
+    EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    EXPECT_TRUE(shell.started.isEmpty());
+    EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt"))));
 }
 
 TEST_F(NodeClickTest, FilesThatRunCodeAreNotOpened)

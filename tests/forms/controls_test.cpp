@@ -25,6 +25,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QTest>
 #include <QWidget>
 
 #include <functional>
@@ -741,6 +743,23 @@ TEST_F(ControlsTest, TextBoxPositionRuleAndClamping)
     EXPECT_EQ(box.text(), QStringLiteral("abXcd\nef"));
     EXPECT_EQ(box.selStart(), 3);
     EXPECT_EQ(changes, 2);
+}
+
+// A text box with a password character shows that character for every character typed, and keeps the text.
+TEST_F(ControlsTest, TextBoxShowsItsPasswordCharacter)
+{
+    for (const QString &mask : {QStringLiteral("*"), QStringLiteral("#")}) {
+        forms::TextBox box(form);
+        box.setPasswordChar(mask);
+        auto *edit = qobject_cast<QLineEdit *>(box.widget());
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClicks(edit, QStringLiteral("tes San"));
+        EXPECT_EQ(box.text(), QStringLiteral("tes San"));
+        EXPECT_EQ(edit->displayText(), QString(7, mask.at(0))) << mask.toStdString();
+        EXPECT_EQ(edit->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, edit), mask.at(0).unicode());
+        box.setPasswordChar(QString());
+        EXPECT_EQ(edit->displayText(), QStringLiteral("tes San"));
+    }
 }
 
 TEST_F(ControlsTest, TextBoxMaxLengthCutsWrites)

@@ -113,7 +113,7 @@ TEST(Activation, ShowingAndFocusRaiseTheHandlersAtOnceInOrder)
 {
     TwoWindows w;
     auto &[main, finder, mainButton, findButton, events] = w;
-    findButton.Click = [&] { events << "find.button.Click"; };
+    findButton.Click = [&w] { w.events << "find.button.Click"; };
 
     main.show();
     finder.show(forms::Form::Modeless);

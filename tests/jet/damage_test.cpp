@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace {
@@ -58,21 +59,29 @@ QByteArray libraryBytes(const QTemporaryDir &dir)
     return jettest::readFile(jettest::writeFixture(dir, QStringLiteral("good.mdb"), {}, {table}));
 }
 
-enum class Damage { Truncated, TruncatedToOnePage, TinyFile, EmptyFile, ZeroedCatalog, ZeroedDataPages, SwappedPages, RandomBytes,
-                    LoopingChain };
+enum class Damage { Truncated, TruncatedToOnePage, TinyFile, EmptyFile, EndsBeforeTheVersion, ZeroedCatalog, ZeroedDataPages,
+                    SwappedPages, RandomBytes, LoopingChain };
 
 struct DamageCase
 {
     const char *label;
     Damage damage;
+    std::optional<jet::ErrorCode> code = std::nullopt; // the error and a part of its message, where the case names them
+    const char *message = nullptr;
 };
 
 const DamageCase kDamages[] = {
-    {"Truncated", Damage::Truncated},           {"TruncatedToOnePage", Damage::TruncatedToOnePage},
-    {"TinyFile", Damage::TinyFile},             {"EmptyFile", Damage::EmptyFile},
-    {"ZeroedCatalog", Damage::ZeroedCatalog},   {"ZeroedDataPages", Damage::ZeroedDataPages},
-    {"SwappedPages", Damage::SwappedPages},     {"RandomBytes", Damage::RandomBytes},
-    {"LoopingChain", Damage::LoopingChain},
+    {"Truncated", Damage::Truncated},
+    {"TruncatedToOnePage", Damage::TruncatedToOnePage},
+    {"TinyFile", Damage::TinyFile},
+    {"EmptyFile", Damage::EmptyFile},
+    {"EndsBeforeTheVersion", Damage::EndsBeforeTheVersion, jet::ErrorCode::NotAJetFile,
+     "expected the Jet version byte at offset 0x14 of page 0, found a file of 20 bytes"},
+    {"ZeroedCatalog", Damage::ZeroedCatalog},
+    {"ZeroedDataPages", Damage::ZeroedDataPages},
+    {"SwappedPages", Damage::SwappedPages},
+    {"RandomBytes", Damage::RandomBytes},
+    {"LoopingChain", Damage::LoopingChain, jet::ErrorCode::Corrupt, "loop"},
 };
 
 QByteArray damaged(QByteArray bytes, Damage damage)
@@ -91,6 +100,11 @@ QByteArray damaged(QByteArray bytes, Damage damage)
         break;
     case Damage::EmptyFile:
         bytes.clear();
+        break;
+    case Damage::EndsBeforeTheVersion:
+        // The page 0 signature with its NUL, and nothing after it.
+        bytes.truncate(20);
+        EXPECT_EQ(bytes.toHex(), "000100005374616e64617264204a657420444200");
         break;
     case Damage::ZeroedCatalog:
         std::memset(pageAt(2), 0, kJet4PageSize);
@@ -153,9 +167,11 @@ TEST_P(JetDamage, FailsWithAClearError)
     jettest::writeFile(path, damaged(libraryBytes(dir), GetParam().damage));
     const auto error = readEverything(path, QString(), QStringLiteral("picdata"));
     ASSERT_TRUE(error.has_value()) << "damage went unnoticed";
-    if (GetParam().damage == Damage::LoopingChain) {
-        EXPECT_EQ(error->code(), jet::ErrorCode::Corrupt);
-        EXPECT_TRUE(error->message().contains(QStringLiteral("loop"))) << error->what();
+    if (GetParam().code) {
+        EXPECT_EQ(error->code(), *GetParam().code) << error->what();
+    }
+    if (GetParam().message) {
+        EXPECT_TRUE(error->message().contains(QString::fromUtf8(GetParam().message))) << error->what();
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -342,18 +343,20 @@ TEST_F(LauncherWindowTest, HandOffThatCannotBeWrittenIsReportedAndStartsNothing)
     EXPECT_EQ(handOffBytes(), "\"a,b.pmt\"\r\ngo\r\n");
     EXPECT_EQ(shell.started, QStringList{dir.filePath("marvolen")});
 
-    // A name the file cannot carry, and a hand-off file that cannot be replaced: the user is told, and no
-    // marvolen comes up without its library.
+    // A name the file cannot carry, and a hand-off file that cannot be replaced: the user is told why, and
+    // no marvolen comes up without its library. The refused name leaves the earlier hand-off as it was.
     w->OpenLink(QStringLiteral("say \"hi\".pmt"));
-    EXPECT_TRUE(handOffBytes().isEmpty());
+    EXPECT_EQ(handOffBytes(), "\"a,b.pmt\"\r\ngo\r\n");
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("filetemp.txt"))));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("filetemp.txt")));
     w->OpenLink(QStringLiteral("second.pmt"));
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("filetemp.txt")));
     EXPECT_EQ(messages(), (QStringList{QStringLiteral("是否打开链接文件_a,b.pmt"),
                                        QStringLiteral("是否打开链接文件_say \"hi\".pmt"),
-                                       library::handOffFailedMessage(dir.path(), QStringLiteral("say \"hi\".pmt")),
+                                       QStringLiteral("图库文件名say \"hi\".pmt中的引号无法传递，未能打开图库！"),
                                        QStringLiteral("是否打开链接文件_second.pmt"),
-                                       library::handOffFailedMessage(dir.path(), QStringLiteral("second.pmt"))}));
+                                       QStringLiteral("无法写入文件") + dir.filePath(QStringLiteral("filetemp.txt"))
+                                           + QStringLiteral("，未能打开图库second.pmt！")}));
     EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
     EXPECT_EQ(shell.started, QStringList{dir.filePath("marvolen")});
 
@@ -368,6 +371,30 @@ TEST_F(LauncherWindowTest, HandOffThatCannotBeWrittenIsReportedAndStartsNothing)
     EXPECT_THROW(w->Form_Unload(cancel), forms::EndRequested);
     EXPECT_TRUE(handOffBytes().isEmpty());
     EXPECT_EQ(exitCodes, (QList<int>{0, 0}));
+}
+
+// A library link that climbs out of the program folder, or whose name the hand-off file cannot carry, is
+// refused with its cause: the library is there, and the folder can be written.
+TEST_F(LauncherWindowTest, LibrariesThatCannotBeHandedOverSayWhy)
+{
+    start();
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QFile library(outside.filePath(QStringLiteral("second.pmt")));
+    ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+    library.close();
+    writeFile(QStringLiteral("jörg.pmt"), "library");
+    const QString sibling = QStringLiteral("../") + QFileInfo(outside.path()).fileName() + QStringLiteral("/second.pmt");
+    w->OpenLink(sibling);
+    w->OpenLink(QStringLiteral("jörg.pmt"));
+    EXPECT_EQ(messages(), (QStringList{QStringLiteral("是否打开链接文件_") + sibling,
+                                       QStringLiteral("文件") + sibling + QStringLiteral("不在应用软件目录") + dir.path()
+                                           + QStringLiteral("下，未能打开图库！"),
+                                       QStringLiteral("是否打开链接文件_jörg.pmt"),
+                                       QStringLiteral("图库文件名jörg.pmt中的字符“ö”无法用中文代码页(936)传递，未能打开图库！")}));
+    EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    EXPECT_TRUE(handOffBytes().isEmpty());
+    EXPECT_TRUE(shell.started.isEmpty());
 }
 
 // The program folder's own name never goes into the hand-off file: a folder named with letters that code

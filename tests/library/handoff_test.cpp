@@ -3,6 +3,8 @@
 
 #include "platform/system/codepage.h"
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -241,6 +243,74 @@ const PathCase pathCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Names, HandOffPath, testing::ValuesIn(pathCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+struct RefusalCase
+{
+    const char *name;
+    const char *library;
+    const char *message; // "@" stands for the program folder; empty when the library is handed over
+    friend void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class HandOver : public testing::TestWithParam<RefusalCase>
+{
+};
+
+// Each refusal names its cause, before anything is written: a hand-off file left by an earlier hand-off stays
+// for the marvolen that was started for it.
+TEST_P(HandOver, SaysWhyALibraryCannotBeHandedOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const RefusalCase &c = GetParam();
+    const QString path = dir.filePath("filetemp.txt");
+    writeAll(path, "earlier.pmt\r\ngo\r\n");
+    const std::optional<QString> message = handOver(dir.path(), QString::fromUtf8(c.library));
+    if (*c.message == 0) {
+        EXPECT_EQ(message, std::nullopt);
+        EXPECT_EQ(readAll(path), sys::toCp936(QString::fromUtf8(c.library)) + "\r\ngo\r\n");
+        return;
+    }
+    EXPECT_EQ(message, QString::fromUtf8(c.message).replace(QLatin1Char('@'), dir.path()));
+    EXPECT_EQ(readAll(path), "earlier.pmt\r\ngo\r\n");
+}
+
+const RefusalCase refusalCases[] = {
+    {"InTheFolder", "libs/第二.pmt", ""},
+    {"ClimbsAndComesBackDown", "libs/../第二.pmt", ""},
+    {"SiblingFolder", "../jörg/second.pmt", "文件../jörg/second.pmt不在应用软件目录@下，未能打开图库！"},
+    {"WindowsSeparators", "libs\\..\\..\\a.pmt", "文件libs\\..\\..\\a.pmt不在应用软件目录@下，未能打开图库！"},
+    {"FullPathWithDotDot", "/../a.pmt", "文件/../a.pmt不在应用软件目录@下，未能打开图库！"},
+    {"LetterOutsideTheCodePage", "jörg.pmt", "图库文件名jörg.pmt中的字符“ö”无法用中文代码页(936)传递，未能打开图库！"},
+    {"CharacterOutsideThePlane", "emoji😀.pmt", "图库文件名emoji😀.pmt中的字符“😀”无法用中文代码页(936)传递，未能打开图库！"},
+    {"Quote", "say \"hi\".pmt", "图库文件名say \"hi\".pmt中的引号无法传递，未能打开图库！"},
+    {"LineEnd", "two\r\nlines.pmt", "图库文件名two\r\nlines.pmt中的换行无法传递，未能打开图库！"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, HandOver, testing::ValuesIn(refusalCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HandOffWrite, AWriteThatFailsKeepsItsMessageWhenHandingOver)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir("filetemp.txt"));
+    EXPECT_EQ(handOver(dir.path(), "lib.pmt"), handOffFailedMessage(dir.path(), "lib.pmt"));
+    EXPECT_EQ(handOffFailedMessage(dir.path(), "lib.pmt"),
+              QStringLiteral("无法写入文件") + dir.filePath("filetemp.txt") + QStringLiteral("，未能打开图库lib.pmt！"));
+}
+
+TEST(HandOffPath, ANameThatLeadsOutNamesNoFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString sibling = QStringLiteral("../") + QFileInfo(dir.path()).fileName() + QStringLiteral("/lib.pmt");
+    writeAll(dir.filePath("lib.pmt"), "library");
+    EXPECT_TRUE(leadsOutOfFolder(sibling));
+    EXPECT_TRUE(handedOverLibraryFile(dir.path(), sibling).isEmpty());
+    EXPECT_FALSE(leadsOutOfFolder("a/./b/../lib.pmt"));
+    EXPECT_FALSE(leadsOutOfFolder("C:\\lib.pmt"));
+}
 
 TEST(HandOffWrite, AFileThatCannotBeReplacedFails)
 {

@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Puts fake xdg-open and xdg-mime first on PATH: xdg-mime answers $FAKE_DEFAULT, xdg-open records
@@ -87,6 +91,51 @@ TEST_F(XdgShellTest, OpensTheFileFoundWithoutRegardToCase)
     qputenv("FAKE_DEFAULT", "okular.desktop");
     EXPECT_GT(m_shell.shellOpen(QStringLiteral("readme.pdf")), 32);
     EXPECT_EQ(waitForLog(), m_folder.filePath(QStringLiteral("Readme.PDF")));
+}
+
+// In a program folder whose name Qt cannot carry (code page 936 bytes), the opener is given the document's
+// real name, and a program starts from its real name in the folder.
+TEST_F(XdgShellTest, OpenerAndProgramsGetTheRealNames)
+{
+    qputenv("FAKE_DEFAULT", "okular.desktop");
+    const QByteArray folder = QFile::encodeName(m_folder.path()) + "/g\xD7\xCA\xC1\xCF";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    // Qt cannot remove what it cannot name.
+    struct Removal {
+        QByteArray folder;
+        ~Removal()
+        {
+            ::unlink((folder + "/readme.pdf").constData());
+            ::unlink((folder + "/tool").constData());
+            ::rmdir(folder.constData());
+        }
+    } removal{folder};
+    const auto writeNative = [](const QByteArray &path, const QByteArray &bytes, mode_t mode) {
+        const int fd = ::open(path.constData(), O_CREAT | O_WRONLY | O_CLOEXEC, mode);
+        return fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() && ::close(fd) == 0;
+    };
+    ASSERT_TRUE(writeNative(folder + "/readme.pdf", "%PDF-1.4\n", 0644));
+    ASSERT_TRUE(writeNative(folder + "/tool", "#!/bin/sh\nprintf '%s|%s' \"$0\" \"$(pwd -P)\" > '" + QFile::encodeName(m_log)
+                                                  + ".part' && mv '" + QFile::encodeName(m_log) + ".part' '"
+                                                  + QFile::encodeName(m_log) + "'\n",
+                            0755));
+    sys::setProgramFolder(QString());
+    sys::setProgramFolderNative(folder);
+
+    EXPECT_GT(m_shell.shellOpen(QStringLiteral("README.pdf")), 32);
+    waitForLog();
+    QFile opened(m_log);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly));
+    EXPECT_EQ(opened.readAll(), folder + "/readme.pdf");
+    opened.close();
+    ASSERT_TRUE(QFile::remove(m_log));
+
+    EXPECT_TRUE(m_shell.startProgram(QStringLiteral("tool.exe")));
+    waitForLog();
+    QFile started(m_log);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(started.readAll(), folder + "/tool|" + folder);
+    sys::setProgramFolderNative(QByteArray());
 }
 
 TEST(ShellInstance, TestsReplaceIt)

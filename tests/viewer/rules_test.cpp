@@ -2,7 +2,9 @@
 // the window shows, computed without a window.
 #include "library/librarypassword.h"
 #include "library/positiontext.h"
+#include "platform/forms/picture/pictureio.h"
 #include "viewer/view/fitrules.h"
+#include "viewer/view/picturebudget.h"
 #include "viewer/window/layoutrules.h"
 #include "viewer/window/splitterrules.h"
 
@@ -236,6 +238,42 @@ const PageCase kPageCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PageRuleTest, testing::ValuesIn(kPageCases),
                          [](const testing::TestParamInfo<PageCase> &i) { return std::string(i.param.name); });
+
+struct DetailCase
+{
+    const char *name;
+    QSize picture;
+    QSize detail;
+};
+
+class FullDetailTest : public testing::TestWithParam<DetailCase>
+{
+};
+
+// The most detail within the budget, and a view that decode() reduces the picture to it for.
+TEST_P(FullDetailTest, LargestReductionWithinTheBudget)
+{
+    const DetailCase c = GetParam();
+    const QSize detail = viewer::fullDetailSize(c.picture);
+    EXPECT_EQ(detail, c.detail);
+    EXPECT_LE(qint64(detail.width()) * detail.height(), viewer::kFullDetailPixels);
+    const QSize view = viewer::fullDetailView(c.picture);
+    EXPECT_EQ(view.isEmpty(), detail == c.picture) << "a picture within the budget is decoded whole";
+    if (!view.isEmpty()) {
+        EXPECT_EQ(pictureio::reducedSize(c.picture, pictureio::reductionFor(c.picture, view)), detail);
+    }
+}
+
+const DetailCase kDetailCases[] = {
+    {"Photograph12000x8000", {12000, 8000}, {12000, 8000}},
+    {"TallPhotograph", {8000, 12000}, {8000, 12000}},
+    {"OneColumnMore", {12001, 8000}, {6001, 4000}},
+    {"Square20000", {20000, 20000}, {5000, 5000}},
+    {"OddSidesRoundUp", {30001, 9999}, {15001, 5000}},
+    {"LargestPicture", {65535, 65535}, {8192, 8192}},
+};
+INSTANTIATE_TEST_SUITE_P(Budget, FullDetailTest, testing::ValuesIn(kDetailCases),
+                         [](const testing::TestParamInfo<DetailCase> &i) { return std::string(i.param.name); });
 
 TEST(PositionText, LeadingBlankBeforeEachNonNegativeNumber)
 {

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,7 @@ protected:
         ASSERT_NE(edit, nullptr);
         edit->setFocus();
         QTest::keyClicks(edit, entry);
+        promptEchoes << PromptEcho{entry, edit->displayText()};
         QTest::mouseClick(button(QStringLiteral("确定")), Qt::LeftButton);
         if (!m_entries.isEmpty())
             QTimer::singleShot(10, [this] { typeIntoPrompt(); });
@@ -113,6 +115,13 @@ protected:
     QList<int> exitCodes;
     bool promptShown = false;
     QStringList promptLabels;
+    // What was typed into the prompt's entry, and what the entry showed then.
+    struct PromptEcho
+    {
+        QString typed;
+        QString shown;
+    };
+    QList<PromptEcho> promptEchoes;
 
 private:
     QStringList m_entries;
@@ -265,6 +274,10 @@ TEST_P(PromptTest, AnswersDecideTheOpen)
         EXPECT_EQ(exitCodes, QList<int>{0});
     }
     EXPECT_EQ(promptLabels.size(), c.prompts);
+    // The entry shows "*" for every character typed.
+    EXPECT_EQ(promptEchoes.size(), c.prompts);
+    for (const PromptEcho &echo : std::as_const(promptEchoes))
+        EXPECT_EQ(echo.shown, QString(echo.typed.size(), u'*')) << echo.typed.toStdString();
     // After a wrong entry the prompt says so.
     if (c.prompts > 1) {
         EXPECT_EQ(promptLabels.last(), QStringLiteral("密码错误请重新输入："));
@@ -361,6 +374,32 @@ TEST_F(StatementTest, MissingHandedOverLibraryIsReportedAndEnds)
         EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt")))) << "the hand-off file is consumed";
         ASSERT_EQ(dialogs.messageBoxes().size(), before + 1);
         EXPECT_EQ(dialogs.messageBoxes().last().text, QStringLiteral("文件") + c.shown + QStringLiteral("不存在！"));
+        EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
+    }
+}
+
+// A name that climbs out of the program folder is not opened, although the library it names is there: the
+// message says that it is not in the program folder, and the program ends.
+TEST_F(StatementTest, HandedOverLibraryOutsideTheProgramFolderIsRefusedAndEnds)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    makeLibrary(QStringLiteral("real.pmt"));
+    ASSERT_TRUE(QFile::copy(programFile(QStringLiteral("real.pmt")), outside.filePath(QStringLiteral("real.pmt"))));
+    const QString sibling = QStringLiteral("../") + QFileInfo(outside.path()).fileName();
+    for (const QString &name : {sibling + QStringLiteral("/real.pmt"), sibling + QStringLiteral("\\REAL.PMT"),
+                                QStringLiteral("sub/../../") + QFileInfo(dir.path()).fileName() + QStringLiteral("/real.pmt")}) {
+        const qsizetype before = dialogs.messageBoxes().size();
+        exitCodes.clear();
+        handOver(name);
+        statement w;
+        EXPECT_THROW(w.load(), forms::EndRequested);
+        EXPECT_EQ(exitCodes, QList<int>{0});
+        EXPECT_FALSE(w.isLibraryOpen());
+        EXPECT_FALSE(QFile::exists(programFile(QStringLiteral("filetemp.txt")))) << "the hand-off file is consumed";
+        ASSERT_EQ(dialogs.messageBoxes().size(), before + 1);
+        EXPECT_EQ(dialogs.messageBoxes().last().text,
+                  QStringLiteral("文件") + name + QStringLiteral("不在应用软件目录") + dir.path() + QStringLiteral("下，未能打开图库！"));
         EXPECT_EQ(dialogs.messageBoxes().last().title, QStringLiteral("提示"));
     }
 }

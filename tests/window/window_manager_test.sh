@@ -2,13 +2,14 @@
 # marvolen under Xvfb on a desktop with a window manager (openbox), which maximizes the window after it is
 # first shown. Started without a hand-off file it comes up with no message box; started with sample.pmt
 # handed over, the first picture's marks are drawn once the window is maximized, and stay drawn after a
-# splitter release that lays the window out again. The find window opens centred over the maximized window
-# with a close box only (openbox neither minimizes nor maximizes it), the main window can cover it, and the
-# find button brings it back to the front. Screenshots of the starts, the release and the find window are
-# kept.
+# splitter release that lays the window out again. The find window opens centred with its frame over the
+# maximized window on its first showing, with a close box only (openbox neither minimizes nor maximizes it),
+# the main window can cover it, and the find button brings it back to the front. The open button's password
+# prompt stands centred with its frame over the main window, maximized and restored. Screenshots of the
+# starts, the release, the find window and the prompts are kept.
 set -uo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/xvfb_lib.sh"
-xvfb_prepare "$1" openbox xprop
+xvfb_prepare "$1" openbox xprop xwininfo
 shots="$build/tests/window"
 mkdir -p "$shots"
 rm -f "$shots"/marvolen_wm_*.png
@@ -32,6 +33,31 @@ waitmaximized() {
   eval "$(xdotool getwindowgeometry --shell "$main")"
   wtw=$(( WIDTH * 15 + 120 ))
   (( WIDTH > 1200 && HEIGHT > 900 )) || fail "the maximized window is ${WIDTH}x${HEIGHT} pixels"
+}
+
+# frame WINDOW: "x y width height" of its outer frame on screen: the client area's place (xwininfo) widened by
+# the frame extents the window manager announces.
+frame() {
+  local info x y w h l r t b
+  info="$(xwininfo -id "$1")"
+  x=$(awk '/Absolute upper-left X/ { print $4 }' <<< "$info")
+  y=$(awk '/Absolute upper-left Y/ { print $4 }' <<< "$info")
+  w=$(awk '/^ *Width:/ { print $2 }' <<< "$info")
+  h=$(awk '/^ *Height:/ { print $2 }' <<< "$info")
+  read -r l r t b <<< "$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ,)"
+  echo "$(( x - ${l:-0} )) $(( y - ${t:-0} )) $(( w + ${l:-0} + ${r:-0} )) $(( h + ${t:-0} + ${b:-0} ))"
+}
+
+# centred WHAT WINDOW: fails unless WINDOW's frame stands centred over the main window's frame, within 3 pixels
+# (the two frames differ by a pixel or two, and twips round to pixels).
+centred() {
+  local mx my mw mh cx cy cw ch ex ey
+  read -r mx my mw mh <<< "$(frame "$main")"
+  read -r cx cy cw ch <<< "$(frame "$2")"
+  ex=$(( mx + (mw - cw) / 2 )); ey=$(( my + (mh - ch) / 2 ))
+  echo "$1: frame ${cw}x${ch} at $cx,$cy; main ${mw}x${mh} at $mx,$my; centred would be $ex,$ey"
+  (( cx - ex <= 3 && ex - cx <= 3 && cy - ey <= 3 && ey - cy <= 3 )) ||
+    fail "$1 is not centred over the main window: at $cx,$cy instead of $ex,$ey"
 }
 
 # exitbutton: presses the exit button (Frame2 at W - 2285 twips, the button at 1050,220 inside it).
@@ -109,16 +135,8 @@ esac
 case "$actions" in
   *MINIMIZE* | *MAXIMIZE*) fail "the find window can be minimized or maximized" ;;
 esac
-centre() { # window -> "x y", the centre of its frame on screen
-  local id="$1" X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-  echo "$(( X + WIDTH / 2 )) $(( Y + HEIGHT / 2 ))"
-}
-read -r mcx mcy <<< "$(centre "$main")"
-read -r fcx fcy <<< "$(centre "$find")"
-echo "centres: main $mcx,$mcy find $fcx,$fcy"
-(( fcx - mcx < 20 && mcx - fcx < 20 && fcy - mcy < 30 && mcy - fcy < 30 )) ||
-  fail "the find window is not centred over the main window (main $mcx,$mcy, find $fcx,$fcy)"
+# This is the find window's first showing: placed before the window manager has framed it.
+centred "the find window on its first showing" "$find"
 import -window root "$shots/marvolen_wm_find_window.png" || fail "no screenshot"
 xdotool windowminimize "$find" 2>/dev/null
 sleep 1
@@ -141,6 +159,45 @@ import -window root "$shots/marvolen_wm_find_again.png" || fail "no screenshot"
 xdotool mousemove --window "$find" $(( (4920 + 547) / 15 )) $(( (2040 + 187) / 15 )) click 1 # 结束
 sleep 1
 [ -z "$(xdotool search --onlyvisible --name '查找与替换' 2>/dev/null)" ] || fail "the find window stayed open"
+
+# openlibrary WHAT: opens sample.pmt again with the open button (Frame2's first column, first row) through the
+# file dialog, checks that the password prompt stands centred over the main window, and answers the prompt;
+# a screenshot of the prompt with the password typed (shown as "*") is kept.
+openlibrary() {
+  local wtw WIDTH HEIGHT X Y SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  wtw=$(( WIDTH * 15 + 120 ))
+  xdotool mousemove --window "$main" $(( (wtw - 2285 + 120 + 442) / 15 )) $(( (2880 + 220 + 150) / 15 )) click 1
+  local i
+  for ((i = 0; i < 100; i++)); do # the file dialog takes the focus
+    [ "$(xdotool getactivewindow 2>/dev/null)" != "$main" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool type --delay 20 "$folder/sample.pmt"
+  xdotool key Return
+  prompt="$(waitfor '密码确认' 30)" || fail "the open button's password prompt did not appear ($1)"
+  sleep 1
+  centred "the password prompt over the $1 main window" "$prompt"
+  xdotool windowactivate --sync "$prompt" 2>/dev/null || xdotool windowfocus --sync "$prompt"
+  xdotool type --delay 20 --window "$prompt" "tessan"
+  sleep 0.3
+  import -window root "$shots/marvolen_wm_password_$1.png" || fail "no screenshot"
+  xdotool mousemove --window "$prompt" $(( (1200 + 975 / 2) / 15 )) $(( (1080 + 375 / 2) / 15 )) click 1
+  sleep 2
+  [ -z "$(xdotool search --onlyvisible --name '密码确认' 2>/dev/null)" ] || fail "the password prompt stayed open"
+}
+
+# 5. The open button's password prompt, centred with its frame over the main window: maximized, and again
+# after a double click on the title bar has restored the main window to its own size.
+openlibrary maximized
+read -r mx my mw mh <<< "$(frame "$main")"
+xdotool mousemove $(( mx + mw / 3 )) $(( my + 8 )) click --repeat 2 --delay 80 1
+sleep 2
+xprop -id "$main" _NET_WM_STATE | grep -q MAXIMIZED && fail "the main window stayed maximized"
+openlibrary restored
+eval "$(xdotool getwindowgeometry --shell "$main")"
+wtw=$(( WIDTH * 15 + 120 ))
 exitbutton
 echo "PASS"
 INNER

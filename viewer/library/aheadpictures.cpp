@@ -3,12 +3,17 @@
 // previous or next finds its picture decoded; and the catalogue rows that selecting their nodes would bring
 // into view are measured. Nothing is shown from here: a press shows the record as it always does, and only
 // the decode comes from here, when it was made of that record's picture for a view that decodes it alike.
+// The neighbours count against the budget of the view's decoded pictures: a neighbour is decoded ahead only
+// while the pictures held stay within it with the neighbour, and neighbours are let go of first to make room
+// for a full detail or for a picture decoded to be shown. A neighbour not decoded ahead is decoded when it is
+// shown, in the place of the picture shown then; three records of a big picture never hold three of it.
 #include "viewer/window/statement.h"
 
 #include "library/fields.h"
 #include "library/opensequence.h"
 #include "platform/jet/tableoperations.h"
 #include "viewer/view/decodeworker.h"
+#include "viewer/view/picturebudget.h"
 
 #include <QTimer>
 
@@ -95,6 +100,9 @@ void statement::readAheadPictures()
         if (bytes.isEmpty() || format == pictureio::Format::Wmf || format == pictureio::Format::Emf
             || format == pictureio::Format::Unknown)
             continue;
+        const qint64 decodingBytes = viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)) + bytes.size();
+        if (heldPictureBytes() + decodingBytes > viewer::kHeldPictureBytes)
+            continue;
         // A free place, and a lane that the other neighbour held does not use.
         const auto free = std::find_if(m_ahead.begin(), m_ahead.end(), [](const auto &a) { return !a; });
         if (free == m_ahead.end())
@@ -107,6 +115,7 @@ void statement::readAheadPictures()
         ahead.fit = fit;
         ahead.number = ++m_aheadNumber;
         ahead.lane = other && other->lane == NextLane ? PreviousLane : NextLane;
+        ahead.decodingBytes = decodingBytes;
         *free = ahead;
         const quint64 number = ahead.number;
         decodeWorker().start(ahead.lane, bytes, fit, [this, number](pictureio::Result result) {
@@ -135,6 +144,35 @@ std::optional<pictureio::Result> statement::takeAheadPicture(qint64 row, const Q
             taken = std::move(result);
     }
     return taken;
+}
+
+qint64 statement::heldPictureBytes() const
+{
+    qint64 held = m_picture.sizeInBytes() + m_fullPicture.sizeInBytes();
+    if (m_fullPicture.isNull() && isDecodingDetail())
+        held += viewer::pictureBytes(viewer::fullDetailSize(m_pictureSize));
+    for (const std::optional<AheadPicture> &ahead : m_ahead) {
+        if (ahead)
+            held += ahead->result ? ahead->result->image.sizeInBytes() : ahead->decodingBytes;
+    }
+    return held;
+}
+
+void statement::dropAheadPicturesFor(qint64 bytes, bool onWorker)
+{
+    for (std::optional<AheadPicture> &ahead : m_ahead) {
+        if (!ahead || heldPictureBytes() + bytes <= viewer::kHeldPictureBytes)
+            continue;
+        // A decode still running lets go of its memory when it ends. The worker runs one decode at a time, so
+        // a decode that is to run there comes after it; for one made here it is waited for.
+        if (m_decodeWorker) {
+            if (onWorker)
+                m_decodeWorker->cancel(ahead->lane);
+            else
+                m_decodeWorker->finishNow(ahead->lane);
+        }
+        ahead.reset();
+    }
 }
 
 int statement::aheadPicturesHeld() const

@@ -10,6 +10,7 @@
 #include "library/settings.h"
 #include "platform/jet/tableoperations.h"
 #include "platform/system/files.h"
+#include "platform/system/nativenames.h"
 #include "platform/system/programfolder.h"
 #include "platform/system/shell.h"
 #include "viewer/window/statementicons.h"
@@ -209,8 +210,8 @@ void statement::OpenNodeLink()
     const QString joined = folder + QLatin1Char('/') + ClickedNodeLink;
     const QString besidePath = sys::mapWindowsPath(joined);
     const bool besideProgram = !besidePath.isEmpty() && sys::fileExists(besidePath);
-    const QString shownPath = besidePath.isEmpty() ? joined : besidePath;
-    const library::LinkQuestion question = library::linkQuestion(besideProgram, keptInLibrary, shownPath);
+    const QString askedPath = besidePath.isEmpty() ? joined : besidePath;
+    const library::LinkQuestion question = library::linkQuestion(besideProgram, keptInLibrary, sys::shownPath(askedPath));
     const int answer = forms::msgBox(question.text, msgBoxButtons(question.buttons), question.title);
 
     QString name;
@@ -272,8 +273,8 @@ void statement::HandOffLibrary(const QString &name)
 {
     const QString folder = sys::programFolder();
     // A marvolen started without the file would come up without the library, and say nothing of it.
-    if (!library::writeHandOffFile(folder, name)) {
-        forms::msgBox(library::handOffFailedMessage(folder, name), forms::vbOKOnly, QStringLiteral("提示"));
+    if (const std::optional<QString> refused = library::handOver(folder, name)) {
+        forms::msgBox(*refused, forms::vbOKOnly, QStringLiteral("提示"));
         return;
     }
     drain(kDrainBeforeStart);

@@ -5,6 +5,7 @@
 #include "library/librarypassword.h"
 #include "library/opensequence.h"
 #include "platform/system/files.h"
+#include "platform/system/nativenames.h"
 #include "platform/system/programfolder.h"
 #include "viewer/window/statementicons.h"
 
@@ -42,7 +43,7 @@ public:
         step([&] { m_w.Command18.setEnabled(true); });
         step([&] { m_w.Command1.setEnabled(true); });
         step([&] { m_w.Command2.setEnabled(true); });
-        step([&] { m_w.setCaption(m_w.TitlePrefix + databaseName); });
+        step([&] { m_w.setCaption(m_w.TitlePrefix + sys::shownPath(databaseName)); });
     }
 
     bool askLibraryPassword(const QString &rootLink) override
@@ -118,7 +119,7 @@ void statement::Command5_Click()
     }
     LibraryPath = CommonDialog1.fileName();
     if (!sys::fileExists(LibraryPath)) {
-        forms::msgBox(QStringLiteral("文件") + LibraryPath + QStringLiteral("不存在！"), forms::vbOKOnly,
+        forms::msgBox(QStringLiteral("文件") + sys::shownPath(LibraryPath) + QStringLiteral("不存在！"), forms::vbOKOnly,
                       QStringLiteral("提示"));
         return;
     }
@@ -135,6 +136,8 @@ void statement::Command5_Click()
 
 void statement::OpenPictureLibrary(OpenVariant variant)
 {
+    // A press meanwhile would find the library half open: it waits until the open is done.
+    forms::InputWaits inputWaits;
     WindowOpenHost host(*this);
     const library::OpenOutcome outcome = library::openPictureLibrary(Data1, LibraryPath, host);
     if (outcome == library::OpenOutcome::PasswordCancelled)

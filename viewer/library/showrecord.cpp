@@ -13,8 +13,9 @@ using namespace library::fields;
 
 namespace {
 
-// One drain between the notes and the picture lets the window paint and take input. One pass delivers every
-// event that is waiting; the old program's hundreds of passes waited for its file writes, which are gone.
+// One drain between the notes and the picture lets the window paint (the user's input waits for the end of the
+// load, under its hold). One pass delivers every event that is waiting; the old program's hundreds of passes
+// waited for its file writes, which are gone.
 constexpr int kDrainAfterNotes = 1;
 
 // An expand that waits for a hold that this window did not take (an open lights BusyLight itself) is tried

@@ -62,6 +62,12 @@ void statement::DrawPictureMarks()
 {
     if (!isLibraryOpen())
         return;
+    // Frames over a view whose picture has not come in would stand over nothing: they are drawn with it.
+    if (m_pictureArriving) {
+        hideMarkControls();
+        m_marksAwaitPicture = true;
+        return;
+    }
     QDir::setCurrent(sys::programFolder());
     DataControlHold hold(*this);
 

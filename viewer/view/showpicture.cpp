@@ -9,11 +9,14 @@
 #include "viewer/view/decodeworker.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/view/picmax.h"
+#include "viewer/view/picturebudget.h"
 #include "platform/jet/tableoperations.h"
 
 #include <QFile>
 #include <QWidget>
 #include <QtMath>
+
+#include <utility>
 
 using forms::step;
 using library::fields::kPictureField;
@@ -77,6 +80,8 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
             return;
         }
         decoded = library::EarlyPicture::take(bytes, fit);
+        if (!decoded)
+            makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)));
     }
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
@@ -128,6 +133,7 @@ void statement::settleArrivingPicture()
     if (!m_pictureArriving)
         return;
     m_pictureArriving = false;
+    const bool marksWanted = std::exchange(m_marksAwaitPicture, false);
     // The decode made for the largest view the window was likely to have; a view larger still decodes again.
     const QSize fit = fittedPixelSize();
     std::optional<pictureio::Result> decoded = library::EarlyPicture::takeArrived(fit);
@@ -135,13 +141,16 @@ void statement::settleArrivingPicture()
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(detailBytes(), fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
-        return;
+    } else {
+        m_picture = std::move(loaded.image);
+        step([&] { Image1.setPicture(m_picture); });
+        step([&] { Picture5.setPicture(m_picture); });
+        step([&] { Image2.setPicture(m_picture); });
+        scheduleAheadPictures();
     }
-    m_picture = std::move(loaded.image);
-    step([&] { Image1.setPicture(m_picture); });
-    step([&] { Picture5.setPicture(m_picture); });
-    step([&] { Image2.setPicture(m_picture); });
-    scheduleAheadPictures();
+    // Where they stand over the picture now, as over any picture shown (or over none, when it failed).
+    if (marksWanted)
+        step([&] { DrawPictureMarks(); });
 }
 
 void statement::FitPictureLayout(FitHook hook)
@@ -152,10 +161,10 @@ void statement::FitPictureLayout(FitHook hook)
     in.navigatorPlace = {Shape2.left(), Shape2.top(), Shape2.width(), Shape2.height()};
     refreshFittedDetail();
     // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
-    // holds the full detail only once that is decoded, and takes the picture's own size until then.
+    // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
     step([&] {
-        if (m_picture.size() == m_pictureSize || !m_fullPicture.isNull()) {
-            Picture2.setPicture(m_fullPicture.isNull() ? m_picture : m_fullPicture);
+        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
+            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
         } else {
             Picture2.setPicture(QImage());
             Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
@@ -209,6 +218,7 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
                                 std::optional<PictureRecord> record)
 {
     m_pictureArriving = false;
+    m_marksAwaitPicture = false;
     m_picture = std::move(picture);
     m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
     // Only a picture shown with less than its detail needs its bytes again; a record's are read again from
@@ -289,14 +299,16 @@ QImage statement::fullPicture()
     settleArrivingPicture();
     if (!m_fullPicture.isNull())
         return m_fullPicture;
-    if (m_picture.size() == m_pictureSize || !hasDetailBytes())
+    if (!hasDetailBeyondShown() || !hasDetailBytes())
         return m_picture;
     // A decode under way is waited for rather than made twice.
     std::optional<pictureio::Result> loaded;
     if (m_decodeWorker)
         loaded = m_decodeWorker->finishNow(DetailLane);
-    if (!loaded)
-        loaded = pictureio::decode(detailBytes());
+    if (!loaded) {
+        makeRoomForFullDetail(false);
+        loaded = pictureio::decode(detailBytes(), viewer::fullDetailView(m_pictureSize));
+    }
     return keepFullDetail(std::move(*loaded)) ? m_fullPicture : m_picture;
 }
 
@@ -306,15 +318,50 @@ bool statement::keepFullDetail(pictureio::Result result)
     if (!result.isOk() || result.image.isNull())
         return false;
     m_fullPicture = std::move(result.image);
-    step([&] { Picture2.setPicture(m_fullPicture); });
+    // The measuring box stays at the picture's own size when the budget holds less than all of it.
+    if (m_fullPicture.size() == m_pictureSize)
+        step([&] { Picture2.setPicture(m_fullPicture); });
     return true;
+}
+
+void statement::makeRoomForFullDetail(bool onWorker)
+{
+    dropAheadPicturesFor(viewer::pictureBytes(viewer::fullDetailSize(m_pictureSize)), onWorker);
+}
+
+void statement::makeRoomForShownDecode(qint64 bytes)
+{
+    // The picture about to be decoded takes the place of the one shown, whose full detail is not wanted any
+    // more: a decode of it that has not started never starts. Where both pictures would pass the budget, the
+    // neighbours go first, then the picture shown with its full detail: the view is empty while the new one
+    // decodes, as it is after a picture that fails.
+    if (m_decodeWorker)
+        m_decodeWorker->cancel(DetailLane);
+    m_zoomWantsDetail = false;
+    m_fullScreenWantsDetail = false;
+    dropAheadPicturesFor(bytes, false);
+    if (heldPictureBytes() + bytes <= viewer::kHeldPictureBytes)
+        return;
+    m_fullPicture = QImage();
+    m_picture = QImage();
+    step([&] { Image1.setPicture(QImage()); });
+    step([&] { Image2.setPicture(QImage()); });
+    step([&] { Picture5.setPicture(QImage()); });
+    step([&] { Picture2.setPicture(QImage()); });
+}
+
+bool statement::hasDetailBeyondShown() const
+{
+    return m_picture.size() != m_pictureSize
+        && viewer::fullDetailSize(m_pictureSize).width() > m_picture.width();
 }
 
 QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
     settleArrivingPicture();
     bool &wants = user == DetailUser::Zoom ? m_zoomWantsDetail : m_fullScreenWantsDetail;
-    if (m_picture.size() == m_pictureSize
+    // The fitted decode serves while it covers what is shown, or holds all the detail the budget allows.
+    if (!hasDetailBeyondShown()
         || (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())) {
         wants = false;
         // Nobody waits for the full detail any more: its decode goes, and starts again when it is wanted.
@@ -336,8 +383,9 @@ void statement::requestFullDetail()
     const QByteArray bytes = detailBytes();
     if (bytes.isEmpty())
         return;
+    makeRoomForFullDetail(true);
     const quint64 number = m_pictureNumber;
-    decodeWorker().start(DetailLane, bytes, QSize(),
+    decodeWorker().start(DetailLane, bytes, viewer::fullDetailView(m_pictureSize),
                          [this, number](pictureio::Result result) { fullDetailArrived(number, std::move(result)); });
 }
 

@@ -3,6 +3,7 @@
 #include "viewer/window/statement.h"
 
 #include "platform/forms/runtime.h"
+#include "platform/system/nativenames.h"
 #include "viewer/window/language.h"
 
 #include <QHash>
@@ -75,7 +76,8 @@ public:
     }
 
     void setTitlePrefix(const QString &prefix) override { m_window.TitlePrefix = prefix; }
-    QString databaseName() const override { return m_window.Data1.databaseName(); }
+    // As the caption shows it.
+    QString databaseName() const override { return sys::shownPath(m_window.Data1.databaseName()); }
     void setWindowCaption(const QString &caption) override
     {
         step([&] { m_window.setCaption(caption); });

@@ -5,6 +5,7 @@
 #include "library/handoff.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/system/files.h"
+#include "platform/system/nativenames.h"
 #include "platform/system/programfolder.h"
 #include "platform/system/tempfolder.h"
 #include "viewer/view/fitrules.h"
@@ -105,7 +106,9 @@ void applyDesignLooks(statement &w)
         {&w.Image4, DrawingToolIcon::Width2},    {&w.Image5, DrawingToolIcon::Width3},
         {&w.Image6, DrawingToolIcon::Width4},
     };
-    for (const auto &[control, icon] : icons) {
+    for (const auto &entry : icons) {
+        forms::ImageBox *control = entry.first;
+        const DrawingToolIcon icon = entry.second;
         step([&] { control->setPicture(viewer::drawingToolIcon(icon)); });
         step([&] { control->setBorderStyle(1); });
     }
@@ -295,6 +298,11 @@ bool statement::ReadHandOffFile()
 
     step([&] { Command5.setEnabled(false); });
     setBusyLight(true);
+    // Only a library in the program folder is opened, as for a name that names no file there.
+    if (library::leadsOutOfFolder(handOff.name)) {
+        forms::msgBox(library::notInFolderMessage(folder, handOff.name), forms::vbOKOnly, QStringLiteral("提示"));
+        forms::endProgram(0);
+    }
     // The name is relative to the program folder, a full path included; only a copy of ours that another
     // marvolen handed over is taken where it is.
     LibraryPath = LinkedCopies.handedOverFile(folder, handOff.name);
@@ -303,7 +311,7 @@ bool statement::ReadHandOffFile()
     if (LinkedCopies.isCopy(LibraryPath))
         LinkedCopies.hold(LibraryPath);
     if (!sys::fileExists(LibraryPath)) {
-        forms::msgBox(QStringLiteral("文件") + LibraryPath + QStringLiteral("不存在！"), forms::vbOKOnly,
+        forms::msgBox(QStringLiteral("文件") + sys::shownPath(LibraryPath) + QStringLiteral("不存在！"), forms::vbOKOnly,
                       QStringLiteral("提示"));
         forms::endProgram(0);
     }

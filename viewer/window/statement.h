@@ -191,8 +191,9 @@ public:
 
     // Operations that move the data control (a record, a library, a picture or its marks loading, storing a
     // node's open state, following a node's link) hold it while they run: BusyLight stays red, a nested
-    // operation never puts out a light its caller lit, presses of previous and next return at once, and the
-    // user's expands and collapses wait in PendingOpenStates until the outermost hold ends.
+    // operation never puts out a light its caller lit, presses of previous and next from code return at once,
+    // the user's input waits in the queue until the operation has returned (their drains only paint), and
+    // expands and collapses made meanwhile wait in PendingOpenStates until the outermost hold ends.
     class DataControlHold
     {
     public:
@@ -203,6 +204,7 @@ public:
 
     private:
         statement &m_window;
+        forms::InputWaits m_inputWaits;
     };
     int DataControlHolds = 0;
     library::PendingOpenStates PendingOpenStates;
@@ -238,6 +240,12 @@ public:
     // The decode read ahead of the picture of record row, when it was made of a picture of bytes' size for a
     // view that decodes it as fit does; it is let go of either way.
     std::optional<pictureio::Result> takeAheadPicture(qint64 row, const QByteArray &bytes, QSize fit);
+    // The memory the view's decoded pictures take: the picture shown, its full detail (or the decode of it under
+    // way) and the neighbours (their decodes, or what they will take while they decode).
+    qint64 heldPictureBytes() const;
+    // Lets go of neighbours' decodes while the pictures held and bytes more would pass the budget of the view;
+    // onWorker: the bytes are taken by a decode on the worker.
+    void dropAheadPicturesFor(qint64 bytes, bool onWorker);
     // Neighbours' decodes held and finished, and the one of record row (null when none; for tests).
     int aheadPicturesHeld() const;
     QImage aheadPicture(qint64 row) const;
@@ -438,6 +446,8 @@ private:
     void showArrivingPicture(const QByteArray &bytes, QSize ownSize, std::optional<PictureRecord> record);
     void settleArrivingPicture();
     bool m_pictureArriving = false;
+    // Marks asked for while the picture was arriving: drawn when it has come in.
+    bool m_marksAwaitPicture = false;
     QSize m_pictureSize;
     QImage m_fullPicture;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
@@ -445,6 +455,12 @@ private:
     bool m_zoomWantsDetail = false;
     bool m_fullScreenWantsDetail = false;
     void requestFullDetail();
+    // Whether the budget of the full detail holds more of the picture than its fitted decode shows.
+    bool hasDetailBeyondShown() const;
+    // Room within the budget of the view for the full detail of the picture shown (decoded on the worker or
+    // here), and for a decode of bytes that is to take the picture's place.
+    void makeRoomForFullDetail(bool onWorker);
+    void makeRoomForShownDecode(qint64 bytes);
     void fullDetailArrived(quint64 pictureNumber, pictureio::Result result);
     // Keeps a full-detail decode of the shown picture and gives it to the detail box; false when it failed.
     bool keepFullDetail(pictureio::Result result);
@@ -457,6 +473,7 @@ private:
         QSize fit;
         quint64 number = 0;
         int lane = 0; // of the worker
+        qint64 decodingBytes = 0; // what it takes until its decode is in: the decode and the picture's bytes
         std::optional<pictureio::Result> result; // once decoded
     };
     std::array<std::optional<AheadPicture>, 2> m_ahead;

@@ -32,6 +32,7 @@ constexpr int kPoolSettleMs = 200;
 
 // Set while a wait delivers events, so that a conversion started by one of them waits without doing so.
 bool g_deliveringEvents = false;
+std::function<void()> g_waitObserver;
 
 bool keepsWindowsPainting()
 {
@@ -44,6 +45,8 @@ void deliverWindowEvents()
     g_deliveringEvents = true;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers
                                     | QEventLoop::X11ExcludeTimers);
+    if (g_waitObserver)
+        g_waitObserver();
     g_deliveringEvents = false;
 }
 
@@ -102,6 +105,11 @@ rlim_t currentAddressSpace()
 }
 
 }  // namespace
+
+void setWaitObserver(std::function<void()> observer)
+{
+    g_waitObserver = std::move(observer);
+}
 
 IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& work, int timeoutMs,
                            qint64 maxOutputBytes, qint64 reserveBytes)

@@ -24,4 +24,8 @@ struct IsolatedResult {
 IsolatedResult runIsolated(const std::function<bool(QByteArray* output, QByteArray* error)>& work,
                            int timeoutMs, qint64 maxOutputBytes, qint64 reserveBytes = 0);
 
+// Called on the application's thread each time such a wait has delivered the windows' events (tests: input
+// given while a child works). An empty function removes it.
+void setWaitObserver(std::function<void()> observer);
+
 }  // namespace pictureio::detail

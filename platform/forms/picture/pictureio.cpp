@@ -183,6 +183,50 @@ bool decodesAlike(const Result& result, QSize a, QSize b)
     }
 }
 
+int reductionWithin(QSize pictureSize, qint64 maxPixels)
+{
+    int divisor = 1;
+    while (divisor < kLargestDivisor) {
+        const QSize reduced = reducedSize(pictureSize, divisor);
+        if (qint64(reduced.width()) * reduced.height() <= maxPixels)
+            break;
+        divisor *= 2;
+    }
+    return divisor;
+}
+
+QSize reducedSize(QSize pictureSize, int divisor)
+{
+    return QSize((pictureSize.width() + divisor - 1) / divisor, (pictureSize.height() + divisor - 1) / divisor);
+}
+
+QSize viewForReduction(QSize pictureSize, int divisor)
+{
+    if (divisor <= 1 || pictureSize.isEmpty())
+        return {};
+    // The sides divided and rounded down: the fitted picture is then at most 1/divisor of the picture, and
+    // while a side holds the divisor at least once, more than 1/(2 divisor) of it.
+    return QSize(std::max(1, pictureSize.width() / divisor), std::max(1, pictureSize.height() / divisor));
+}
+
+QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin)
+{
+    const QSize own = probeSize(bytes);
+    if (!own.isValid() || own.isEmpty())
+        return {};
+    switch (detectFormat(bytes)) {
+    case Format::Jpeg:
+        return reducedSize(own, std::min(reductionFor(own, fitWithin), 8));
+    case Format::Png:
+        return reducedSize(own, reductionFor(own, fitWithin));
+    case Format::Wmf:
+    case Format::Emf:
+        return detail::metafileRenderSize(own, fitWithin);
+    default:
+        return own;
+    }
+}
+
 void loadReaders()
 {
     for (const Format format : {Format::Jpeg, Format::Gif, Format::Icon})

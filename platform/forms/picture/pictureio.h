@@ -88,6 +88,19 @@ int reductionFor(QSize pictureSize, QSize fitWithin);
 // Whether decoding the picture of result for a view of a and for a view of b gives the same image.
 bool decodesAlike(const Result& result, QSize a, QSize b);
 
+// The smallest power-of-two divisor that brings a pictureSize picture within maxPixels pixels, its sides
+// rounded up as a reduced decode rounds them: 1 when it is within them whole.
+int reductionWithin(QSize pictureSize, qint64 maxPixels);
+// The pictureSize picture at 1/divisor of its size, sides rounded up.
+QSize reducedSize(QSize pictureSize, int divisor);
+// A view for which decode() reduces a pictureSize picture by divisor (reductionFor of the two is divisor), as
+// far as its format reduces; an empty size, the picture whole, for divisor 1.
+QSize viewForReduction(QSize pictureSize, int divisor);
+// The size the picture of bytes is decoded at for a view of fitWithin (an empty size: its own), read from its
+// header alone: reduced as its format reduces, a GIF on its logical screen. An invalid size when the header
+// cannot be read.
+QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin);
+
 // Loads Qt's readers of the raster formats decoded here that come as plugins, on the calling thread. A
 // program that decodes on another thread while its application object is being made calls this first:
 // loading them asks for the program's plugin folders, which that object resets as it is made.

@@ -1,0 +1,160 @@
+// Presses given while the window is busy, on a real X server: the presses go through the X server as a user's
+// do (xdotool), and the window must handle each one whole, in the order given, once its work is done.
+#include "tests/catalogue/fixture.h"
+
+#include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/twips.h"
+#include "tests/picture/metafilewriter.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+namespace catalogue_test {
+namespace {
+
+// Conversions of about half a second each: a metafile of this many filled rectangles.
+constexpr int kSlowMetafileRects = 20000;
+
+// A metafile that takes a while to convert; its canvas (and so its size shown) tells the record apart.
+QByteArray slowMetafile(int record)
+{
+    std::vector<metafilewriter::FilledRect> rects;
+    rects.reserve(kSlowMetafileRects);
+    for (int i = 0; i < kSlowMetafileRects; ++i)
+        rects.push_back({QRect((i * 7) % 900, (i * 13) % 700, 40, 30), QColor((i * 5) % 255, 100, 200)});
+    return metafilewriter::wmf(QSize(1000 + 20 * record, 800), rects, 96);
+}
+
+QList<NodeRow> flatNodes(int count)
+{
+    QList<NodeRow> nodes{rootRow()};
+    for (int i = 1; i <= count; ++i) {
+        NodeRow n;
+        n.key = QStringLiteral("p%1").arg(i);
+        n.text = n.key;
+        n.sort = i + 1;
+        n.keyIndex = i == 1 ? QStringLiteral("1_") : QStringLiteral("p%1").arg(i - 1);
+        n.parent = i == 1 ? QStringLiteral("ischild") : QString();
+        n.picture = i * 10;
+        nodes.append(n);
+    }
+    return nodes;
+}
+
+// Clicks the left button count times at a point of the screen, through the X server.
+bool clickAt(QPoint at, int count = 1)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(at.x()),
+                              QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                              QString::number(count), QStringLiteral("--delay"), QStringLiteral("40"),
+                              QStringLiteral("1")})
+           == 0;
+}
+
+// In the middle of control.
+bool click(const forms::Control &control, int count = 1)
+{
+    const QWidget *widget = control.widget();
+    return clickAt(widget->mapToGlobal(widget->rect().center()), count);
+}
+
+// On the end of node's text in the tree (the row runs from the tree's left edge to the end of the text).
+bool click(const forms::TreeView &tree, const forms::Node *node)
+{
+    QRect row;
+    const QWidget *widget = tree.widget();
+    for (int y = 0; y < widget->height(); y += 2) {
+        for (int x = 0; x < widget->width(); x += 2) {
+            if (tree.hitTest(forms::toTwips(x), forms::toTwips(y)) == node)
+                row |= QRect(x, y, 1, 1);
+        }
+    }
+    return !row.isEmpty() && clickAt(widget->mapToGlobal(QPoint(row.right() - 2, row.center().y())));
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+using BusyInputTest = WindowTest;
+
+// Presses of next and previous given while a record's metafile converts are all handled after it, in order:
+// each moves one record, and the position, the picture and the catalogue's selection agree at the end.
+// The window paints meanwhile.
+TEST_F(BusyInputTest, PressesDuringAConversionAreHandledWholeAndInOrderAfterIt)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "runs on a real X server";
+    constexpr int kRecords = 6;
+    QList<PictureRow> rows;
+    for (int i = 1; i <= kRecords; ++i)
+        rows.append({i, i * 10, slowMetafile(i), notes(QStringLiteral("图%1").arg(i))});
+    openWindow(QStringLiteral("slow.pmt"), rows, flatNodes(kRecords));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    QTest::qWait(200);
+    ASSERT_EQ(position(), QStringLiteral("1"));
+
+    QStringList shown;
+    w->Data1.bind(QStringLiteral("standby1"), [&](const QString &text) { shown << text; });
+    PaintCounter counter;
+    w->Label28.widget()->installEventFilter(&counter);
+    bool injected = false;
+    bool clicksGiven = false;
+    int paintsAtRequest = -1;
+    bool paintedDuringConversion = false;
+    pictureio::detail::setWaitObserver([&] {
+        if (!injected) {
+            // While the second record's picture converts: four presses of next, one of previous, and a click
+            // on the second picture's node.
+            injected = true;
+            clicksGiven = click(w->Command2, 4) && click(w->Command1)
+                          && click(w->TreeView1, w->TreeView1.node(QStringLiteral("p2")));
+        }
+        if (paintsAtRequest < 0) {
+            paintsAtRequest = counter.paints;
+            w->Label28.widget()->update();
+        } else if (counter.paints > paintsAtRequest) {
+            paintedDuringConversion = true;
+        }
+    });
+    ASSERT_TRUE(click(w->Command2));
+
+    // The presses move to 2, 3, 4, 5, 6 and back to 5; the node click then shows 2.
+    QElapsedTimer waited;
+    waited.start();
+    while ((shown.size() < 6 || position() != QStringLiteral("2") || w->isBusy()) && waited.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Nothing more comes.
+    QTest::qWait(300);
+    pictureio::detail::setWaitObserver({});
+
+    EXPECT_TRUE(clicksGiven);
+    EXPECT_EQ(shown.mid(0, 6), (QStringList{"2", "3", "4", "5", "6", "5"})) << shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(position(), QStringLiteral("2"));
+    EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 2/ 6"));
+    EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("p2")));
+    EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("p2")));
+    EXPECT_EQ(w->RichTextBox1.text().trimmed(), QStringLiteral("图2"));
+    EXPECT_EQ(w->shownPictureSize(), pictureio::decode(slowMetafile(2)).pixelSize);
+    EXPECT_FALSE(w->Image1.picture().isNull());
+    EXPECT_FALSE(w->isBusy());
+    EXPECT_TRUE(dialogs.messageBoxes().isEmpty()) << "no click was refused";
+    EXPECT_TRUE(paintedDuringConversion) << "the window paints while a metafile converts";
+}
+
+} // namespace
+} // namespace catalogue_test

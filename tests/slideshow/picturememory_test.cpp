@@ -1,0 +1,182 @@
+// The memory the pictures of a library take through the paths that decode more than the fitted view shows:
+// the full detail that zoom and the full-screen window ask for, and the neighbours decoded ahead. Each is
+// measured in a child process, from before its window is made.
+#include "tests/picture/flatpng.h"
+#include "tests/picture/peakmemory.h"
+#include "tests/slideshow/showfixture.h"
+
+#include "library/handoff.h"
+#include "viewer/view/decodeworker.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+namespace slideshow_test {
+namespace {
+
+// What a view shows stays below this above the start.
+constexpr long long kShownGoal = 300ll << 20;
+constexpr int kWaitMs = 60000;
+
+class PictureMemoryTest : public ShowTest
+{
+protected:
+    // A library of these pictures at positions 1, 2, ..., handed over to the next window.
+    void handOver(const QList<QByteArray> &pictures)
+    {
+        QList<catalogue_test::PictureRow> rows = catalogue_test::pictures(int(pictures.size()));
+        for (int i = 0; i < pictures.size(); ++i)
+            rows[i].picture = pictures[i];
+        ASSERT_TRUE(
+            catalogue_test::writeLibrary(programFile(QStringLiteral("a.pmt")), rows, {catalogue_test::rootRow()}));
+        ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("a.pmt")));
+    }
+    // The window idle (the neighbours are read), then the decodes finished and handed over.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->decodeWorker().isIdle(); }, kWaitMs));
+        QCoreApplication::processEvents();
+    }
+    // Runs work in a child process and gives its peak memory above the start; -1 when it failed there (the
+    // child prints its failures).
+    static long long peakInChild(const std::function<void()> &work)
+    {
+        return peakmemory::aboveStart([&] {
+            work();
+            if (::testing::Test::HasFailure())
+                ::_exit(1);
+        });
+    }
+};
+
+struct DetailCase
+{
+    const char *name;
+    QByteArray (*picture)();
+    bool fullScreen;
+    QSize detail;    // the most detail it is shown with
+    int aheadBeside; // neighbours held beside it then
+    bool measured;   // its peak memory is held to the goal
+};
+
+// 1.2 GB of rows in 1.1 MB.
+QByteArray black20000()
+{
+    return pngwriter::blackRgb(QSize(20000, 20000));
+}
+
+QByteArray photo12000x8000()
+{
+    return catalogue_test::halvesJpeg(QSize(12000, 8000));
+}
+
+class DetailMemoryTest : public PictureMemoryTest, public ::testing::WithParamInterface<DetailCase>
+{
+};
+
+// The picture zoomed to five times its fit, or in the full-screen window (a screen larger than its fitted
+// decode), with a small picture after it.
+TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
+{
+    const DetailCase c = GetParam();
+    handOver({c.picture(), catalogue_test::pictureBytes(40, 30)});
+    auto run = [&] {
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        ASSERT_NE(w->shownPicture().size(), w->shownPictureSize()) << "shown reduced";
+        settle();
+        ASSERT_EQ(w->aheadPicturesHeld(), 1);
+        QSize detail;
+        if (c.fullScreen) {
+            inFullScreen([&](picmax &) {
+                settle();
+                detail = w->pictureFor(QSize(100000, 100000), statement::DetailUser::FullScreen).size();
+            });
+        } else {
+            w->Slider1.setValue(100);
+            settle();
+            detail = w->Image1.picture().size();
+        }
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_EQ(w->aheadPicturesHeld(), c.aheadBeside);
+        w.reset();
+    };
+    if (!c.measured) {
+        run();
+        return;
+    }
+    const long long above = peakInChild(run);
+    ASSERT_GE(above, 0);
+    EXPECT_LT(above, kShownGoal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Detail, DetailMemoryTest,
+    ::testing::Values(DetailCase{"Png20000AtTheHighestZoom", black20000, false, {5000, 5000}, 1, true},
+                      DetailCase{"Png20000InFullScreen", black20000, true, {5000, 5000}, 1, true},
+                      // Its full detail alone passes the budget of the view: nothing is held beside it.
+                      DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, false, {12000, 8000}, 0,
+                                 false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct ReadAheadCase
+{
+    const char *name;
+    int side;      // of the square PNG each record holds
+    int mostAhead; // neighbours held beside the picture shown
+};
+
+class ReadAheadTest : public PictureMemoryTest, public ::testing::WithParamInterface<ReadAheadCase>
+{
+};
+
+// Three records of a picture decoded whole (a PNG in a view that shows it at more than half its size), at the
+// open and after next, next, previous, previous: the neighbours decoded ahead and a picture decoded to take
+// the place of the one shown count against the budget with it, so that the three are never held at once.
+TEST_P(ReadAheadTest, BigPicturesAreNeverHeldThreeAtOnce)
+{
+    const ReadAheadCase c = GetParam();
+    const QSize size(c.side, c.side);
+    const QByteArray picture = pngwriter::blackRgb(size);
+    handOver({picture, picture, picture});
+    const long long above = peakInChild([&] {
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        const int viewPixels = c.side / 2 + 100;
+        w->Picture1.setWidth(forms::toTwips(viewPixels) + 290);
+        w->Picture1.setHeight(forms::toTwips(viewPixels) + 320);
+        w->ShowCurrentRecord();
+        const struct
+        {
+            void (statement::*press)();
+            int position;
+        } steps[] = {{nullptr, 1},
+                     {&statement::Command2_Click, 2},
+                     {&statement::Command2_Click, 3},
+                     {&statement::Command1_Click, 2},
+                     {&statement::Command1_Click, 1}};
+        for (const auto &step : steps) {
+            if (step.press)
+                (w.get()->*step.press)();
+            settle();
+            EXPECT_EQ(position(), QString::number(step.position));
+            EXPECT_EQ(w->shownPicture().size(), size) << "decoded whole";
+            EXPECT_EQ(w->aheadPicturesHeld(), std::min(c.mostAhead, step.position == 2 ? 2 : 1))
+                << "at " << step.position;
+        }
+        w.reset();
+    });
+    ASSERT_GE(above, 0);
+    EXPECT_LT(above, kShownGoal);
+}
+
+// 115 MiB and 187 MiB decoded.
+INSTANTIATE_TEST_SUITE_P(ReadAhead, ReadAheadTest,
+                         ::testing::Values(ReadAheadCase{"OneNeighbourBeside", 5500, 1},
+                                           ReadAheadCase{"NoNeighbourBeside", 7000, 0}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace slideshow_test

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QSize>
+
+// How much of its memory the view gives to decoded pictures.
+namespace viewer {
+
+// The most pixels the full detail of a picture is decoded with. A photograph of 12000 x 8000, as large as
+// photographs come from a camera, still zooms to its own pixels (366 MiB at four bytes a pixel); a larger
+// picture shows the most detail within the budget, its decode reduced by the smallest power of two that fits
+// (a 20000 x 20000 picture 5000 x 5000). Not below 8192 x 8192: a JPEG reduces by 8 at the most.
+inline constexpr qint64 kFullDetailPixels = qint64(12000) * 8000;
+
+// The most memory the decoded pictures of the view take together: the picture shown, its full detail, the
+// neighbours decoded ahead and a picture being decoded to take the place of the one shown. With the window's
+// own memory a view stays below 300 MB. Only a full detail larger than this (up to kFullDetailPixels) takes
+// more, and nothing else is held beside it then.
+inline constexpr qint64 kHeldPictureBytes = qint64(256) << 20;
+
+// A picture of size counted as it is drawn, four bytes a pixel.
+qint64 pictureBytes(QSize size);
+
+// The most detail a picture of pictureSize is shown with, and the view it is decoded for to have it (an empty
+// size: the picture whole).
+QSize fullDetailSize(QSize pictureSize);
+QSize fullDetailView(QSize pictureSize);
+
+} // namespace viewer
