@@ -388,6 +388,7 @@ TEST_P(PictureFittedDecode, CoversTheFittedPictureAndKeepsItsOwnSize)
     EXPECT_EQ(result.pixelSize, c.size);
     ASSERT_EQ(result.image.size(), c.decoded);
     EXPECT_EQ(result.isReduced(), c.decoded != c.size);
+    EXPECT_EQ(pictureio::decodedSizeFor(bytes, c.fitWithin), c.decoded) << "as told from the header beforehand";
     expectTwoColours(result.image, 40);
     // The reduced picture, brought to a common small size, looks as the whole one does.
     const QImage whole = pictureio::decode(bytes).image;
@@ -646,6 +647,7 @@ TEST(PictureWalk, AGifFrameIsDrawnOnItsScreenMadeReduced)
     ASSERT_TRUE(reduced.isOk()) << reduced.message.toStdString();
     EXPECT_EQ(reduced.pixelSize, QSize(4000, 3000));
     ASSERT_EQ(reduced.image.size(), QSize(1000, 750));
+    EXPECT_EQ(pictureio::decodedSizeFor(bytes, QSize(1000, 750)), QSize(1000, 750));
     const pictureio::Result whole = pictureio::decode(bytes);
     ASSERT_TRUE(whole.isOk()) << whole.message.toStdString();
     ASSERT_EQ(whole.image.size(), QSize(4000, 3000));

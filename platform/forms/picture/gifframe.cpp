@@ -58,14 +58,10 @@ qsizetype skipSubBlocks(const QByteArray& bytes, qsizetype at)
     return -1;
 }
 
-}  // namespace
-
-GifFrame readGifFirstFrame(QIODevice* device, qint64 totalBytes)
+// The first frame of the GIF of bytes; as a GIF of its own too when alone is asked for.
+GifFrame parseFirstFrame(const QByteArray& bytes, bool alone)
 {
     GifFrame frame;
-    const qint64 start = device->pos();
-    const QByteArray bytes = device->peek(totalBytes);
-    device->seek(start);
     if (bytes.size() < kHeaderBytes)
         return frame;
     const uint8_t flags = uint8_t(bytes[kFlags]);
@@ -91,14 +87,32 @@ GifFrame readGifFirstFrame(QIODevice* device, qint64 totalBytes)
     const qsizetype end = at < bytes.size() ? skipSubBlocks(bytes, at + 1) : -1;
     if (end < 0 || frame.rect.isEmpty())
         return frame;
-
-    frame.alone = bytes.left(descriptor) + bytes.mid(descriptor, end - descriptor) + kTrailer;
-    put16At(frame.alone, kScreenWidth, frame.rect.width());
-    put16At(frame.alone, kScreenWidth + 2, frame.rect.height());
-    put16At(frame.alone, descriptor + 1, 0);
-    put16At(frame.alone, descriptor + 3, 0);
+    if (alone) {
+        frame.alone = bytes.left(end) + kTrailer;
+        put16At(frame.alone, kScreenWidth, frame.rect.width());
+        put16At(frame.alone, kScreenWidth + 2, frame.rect.height());
+        put16At(frame.alone, descriptor + 1, 0);
+        put16At(frame.alone, descriptor + 3, 0);
+    }
     frame.isValid = true;
     return frame;
+}
+
+}  // namespace
+
+GifFrame readGifFirstFrame(QIODevice* device, qint64 totalBytes)
+{
+    const qint64 start = device->pos();
+    const QByteArray bytes = device->peek(totalBytes);
+    device->seek(start);
+    return parseFirstFrame(bytes, true);
+}
+
+bool gifFrameIsSmallerThanScreen(const QByteArray& bytes)
+{
+    const GifFrame frame = parseFirstFrame(bytes, false);
+    return frame.isValid && bytes.size() >= kHeaderBytes
+        && frame.rect != QRect(0, 0, u16At(bytes, kScreenWidth), u16At(bytes, kScreenWidth + 2));
 }
 
 Result decodeGifOnReducedScreen(const GifFrame& frame, QSize screen, int divisor)

@@ -25,6 +25,8 @@ struct GifFrame {
 // Reads the GIF of totalBytes bytes on device, from its current position, up to the end of its first frame;
 // the position is kept.
 GifFrame readGifFirstFrame(QIODevice* device, qint64 totalBytes);
+// Whether the first frame of the GIF of bytes leaves part of its logical screen to the background.
+bool gifFrameIsSmallerThanScreen(const QByteArray& bytes);
 
 // The GIF's first frame on its logical screen of screen pixels, at 1/divisor of its size: the frame is
 // decoded alone, at its own size, and drawn reduced onto the reduced screen, where Qt's reader would fill

@@ -1,7 +1,9 @@
 #include "platform/forms/picture/pictureio.h"
 
-#include "platform/forms/picture/metafileheader.h"
+#include "platform/forms/picture/gifframe.h"
+#include "platform/forms/picture/iconentry.h"
 #include "platform/forms/picture/metafileconverter.h"
+#include "platform/forms/picture/metafileheader.h"
 #include "platform/forms/picture/rasterdecoder.h"
 
 #include <QBuffer>
@@ -219,6 +221,17 @@ QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin)
         return reducedSize(own, std::min(reductionFor(own, fitWithin), 8));
     case Format::Png:
         return reducedSize(own, reductionFor(own, fitWithin));
+    case Format::Icon:
+    case Format::Cursor: {
+        // An icon's PNG is reduced as any PNG; its bitmap is decoded whole.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return detail::inspectIcon(&buffer, bytes.size()).isPng ? reducedSize(own, reductionFor(own, fitWithin)) : own;
+    }
+    case Format::Gif:
+        // A first frame smaller than the screen is drawn on the screen made reduced.
+        return detail::gifFrameIsSmallerThanScreen(bytes) ? reducedSize(own, reductionFor(own, fitWithin)) : own;
     case Format::Wmf:
     case Format::Emf:
         return detail::metafileRenderSize(own, fitWithin);
