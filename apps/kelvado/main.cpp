@@ -5,7 +5,6 @@
 #include "platform/forms/translations.h"
 
 #include <QApplication>
-#include <QImageReader>
 
 int main(int argc, char *argv[])
 {
@@ -14,7 +13,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("kelvado"));
     // The colour dialog of the menu's colour command speaks the user's language, as marvolen's dialogs do.
     forms::installQtTranslations();
-    QImageReader::setAllocationLimit(0);
     // Every window of the launcher, the about window and message boxes too, shows its icon.
     QApplication::setWindowIcon(launcher::windowIcon());
 

@@ -10,7 +10,6 @@
 #include "viewer/window/statement.h"
 
 #include <QApplication>
-#include <QImageReader>
 
 namespace {
 
@@ -26,9 +25,6 @@ QImage renderMetafile(const QByteArray &bytes, richtext::MetafileKind, QSize siz
 int main(int argc, char *argv[])
 {
     forms::useShippedFontAliases();
-    // The picture loader checks sizes from the header against its own caps; Qt's limit would refuse large
-    // pictures the machine can hold.
-    QImageReader::setAllocationLimit(0);
     // The handed-over library's first picture is read while the application object is made, and decoded
     // while the window is, for the view of the maximized window; the picture readers are loaded on this
     // thread first.

@@ -23,7 +23,6 @@
 #include <QDir>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -90,7 +89,6 @@ std::vector<double> pressNext(const QString &folder, const QString &name, int pi
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argcFor, argvFor);
-    QImageReader::setAllocationLimit(0);
     sys::setProgramFolder(folder);
     forms::ScriptedDialogs dialogs;
     library::writeHandOffFile(folder, name);
@@ -130,7 +128,6 @@ double decodeAndFit(const QString &folder, const QString &name)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argcFor, argvFor);
-    QImageReader::setAllocationLimit(0);
     jet::DataControl data;
     data.setConnect(QStringLiteral(";pwd=47385302"));
     data.setDatabaseName(folder + QLatin1Char('/') + name);

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -58,7 +57,6 @@ double openAtStartUp(const QString &folder)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argcFor, argvFor);
-    QImageReader::setAllocationLimit(0);
     sys::setProgramFolder(folder);
     library::writeHandOffFile(folder, QStringLiteral("bench.pmt"));
     QElapsedTimer timer;
@@ -75,7 +73,6 @@ double decodeAndFit(const QString &picturePath)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argcFor, argvFor);
-    QImageReader::setAllocationLimit(0);
     QElapsedTimer timer;
     timer.start();
     const pictureio::Result result = pictureio::load(picturePath);
@@ -118,7 +115,6 @@ double fillMeasuringBox(const QString &picturePath)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argcFor, argvFor);
-    QImageReader::setAllocationLimit(0);
     statement w;
     const pictureio::Result result = pictureio::load(picturePath);
     QElapsedTimer timer;

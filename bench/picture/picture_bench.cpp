@@ -91,6 +91,13 @@ int decodeOne(const QString& path)
     timer.start();
     const pictureio::Result result = pictureio::load(path);
     const qint64 ms = timer.elapsed();
+    // A picture whose decode would take more than one picture may is refused, before anything is allocated.
+    if (result.error == pictureio::Error::TooLarge) {
+        std::printf("%-6s refused in %lld ms, peak RSS %7.1f MiB (%.1f before): %s\n",
+                    qPrintable(pictureio::formatName(result.format)), ms, peakRssMiB(), before,
+                    qPrintable(result.message));
+        return 0;
+    }
     if (!result.isOk()) {
         std::printf("  failed: %s\n", qPrintable(result.message));
         return 1;
@@ -132,6 +139,7 @@ int generate(const QDir& directory)
         big.save(files.last(), "JPEG", 90);
     }
     {
+        // 549 MiB decoded whole, beyond what one decoded picture may take: the time it takes to be refused.
         const QImage huge = pattern(QSize(12000, 12000));
         files << directory.filePath(QStringLiteral("huge-jpeg"));
         huge.save(files.last(), "JPEG", 85);

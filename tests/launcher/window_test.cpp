@@ -12,6 +12,8 @@
 #include "platform/system/codepage.h"
 #include "platform/system/programfolder.h"
 #include "platform/system/shell.h"
+#include "tests/picture/hostilepictures.h"
+#include "tests/picture/peakmemory.h"
 #include "tools/makesample/userfilertf.h"
 
 #include <QApplication>
@@ -651,5 +653,43 @@ TEST(LauncherIcon, DrawnAtEachDesktopSize)
         EXPECT_GT(image.convertToFormat(QImage::Format_Indexed8).colorCount(), 8);
     }
 }
+
+// Pictures whose chunks or canvas claim far more than their bytes hold, as the interface picture (the first
+// of the picture folder) and in the picture show: the launcher takes memory for what it shows, never for
+// what they claim, and shows the built-in picture or the picture before for one it cannot read.
+class LauncherHostilePicture : public LauncherWindowTest, public testing::WithParamInterface<hostilepictures::Hostile>
+{
+};
+
+TEST_P(LauncherHostilePicture, TakesWhatTheWindowShows)
+{
+    constexpr long long kMaxAboveStart = 96ll << 20;
+    // The clock is read 50 times a picture: the show goes through the folder (B, c, a) and starts again.
+    constexpr int kShowReadings = 200;
+    const QByteArray bytes = GetParam().make();
+    writeFile(QStringLiteral("pictures/a.bmp"), bytes);
+    writeFile(QStringLiteral("pictures/c.bmp"), bytes);
+    const long long above = peakmemory::aboveStart([&] {
+        start();
+        if (!w || !exitCodes.isEmpty())
+            ::_exit(2);
+        int readings = 0;
+        clock.onReading = [&] {
+            if (++readings == kShowReadings && w->Timer1.isEnabled())
+                w->meunLab2_Click(ClockOff);
+        };
+        w->meunLab2_Click(ClockOn);
+        if (readings < kShowReadings)
+            ::_exit(3);
+    });
+    ASSERT_GE(above, 0) << "not measured, or the picture show did not run";
+    EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, LauncherHostilePicture, testing::ValuesIn(hostilepictures::all()),
+                         [](const testing::TestParamInfo<hostilepictures::Hostile> &info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

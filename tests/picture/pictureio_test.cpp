@@ -1,10 +1,12 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
+#include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
 #include "tests/picture/peakmemory.h"
 #include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
@@ -302,6 +304,13 @@ TEST(PictureEnvironment, QtReadsTheRasterFormatsWeNeed)
         EXPECT_TRUE(formats.contains(needed)) << needed << " plugin missing";
 }
 
+// Qt's readers allocate no more for a picture than one decoded picture may take, once ours are loaded.
+TEST(PictureEnvironment, QtReadersAllocateWithinThePictureBudget)
+{
+    pictureio::loadReaders();
+    EXPECT_EQ(QImageReader::allocationLimit(), (pictureio::kPictureBudgetBytes + (1 << 20) - 1) >> 20);
+}
+
 // Decoding for a view: a picture larger than the view comes at the smallest power-of-two scale that still
 // covers the picture fitted into it (a JPEG no smaller than an eighth); its own size stays the header's.
 // Formats that cannot be reduced while they are decoded come whole.
@@ -314,11 +323,22 @@ struct FittedDecode {
 };
 
 QByteArray jpegOf(QSize size) { return encode(twoColourImage(size), "jpeg"); }
+QByteArray progressiveJpegOf(QSize size)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(twoColourImage(size));
+    return bytes;
+}
 QByteArray pngOf(QSize size) { return encode(twoColourImage(size), "png"); }
 QByteArray pngWithAlphaOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_ARGB32), "png"); }
 QByteArray pngPaletteOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_Indexed8), "png"); }
 QByteArray png16BitOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_RGBA64), "png"); }
 QByteArray bmpOf(QSize size) { return encode(twoColourImage(size), "bmp"); }
+QByteArray iconPngOf(QSize size) { return hostilepictures::iconAround(pngOf(size)); }
 QByteArray wmfOf(QSize size) { return metafilewriter::wmf(size, halves(size), 96); }
 QByteArray emfOf(QSize size)
 {
@@ -334,6 +354,8 @@ const FittedDecode kFittedDecodes[] = {
     {"jpeg_never_below_eighth", jpegOf, QSize(1600, 800), QSize(40, 40), QSize(200, 100)},
     {"jpeg_smaller_than_view", jpegOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
     {"jpeg_no_view", jpegOf, QSize(640, 480), QSize(), QSize(640, 480)},
+    // Its coefficients are all held while it decodes: well within what a picture may take.
+    {"jpeg_progressive_quarter", progressiveJpegOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     {"png_quarter", pngOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     // A PNG goes past an eighth; its sides round up as a JPEG's do.
     {"png_sixteenth_odd", pngOf, QSize(1601, 1201), QSize(100, 100), QSize(101, 76)},
@@ -344,6 +366,9 @@ const FittedDecode kFittedDecodes[] = {
     {"png_interlaced_odd", interlacedPng, QSize(1601, 1203), QSize(200, 200), QSize(201, 151)},
     {"png_smaller_than_view", pngOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
     {"bmp_whole", bmpOf, QSize(1600, 1200), QSize(200, 150), QSize(1600, 1200)},
+    // An icon's PNG is reduced as any PNG is.
+    {"icon_png_quarter", iconPngOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"icon_png_smaller_than_view", iconPngOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
     // Metafiles are drawn at the reduced size, never at the size they claim.
     {"wmf_eighth", wmfOf, QSize(1600, 1200), QSize(200, 150), QSize(200, 150)},
     {"emf_half", emfOf, QSize(1600, 1200), QSize(800, 800), QSize(800, 600)},
@@ -363,6 +388,7 @@ TEST_P(PictureFittedDecode, CoversTheFittedPictureAndKeepsItsOwnSize)
     EXPECT_EQ(result.pixelSize, c.size);
     ASSERT_EQ(result.image.size(), c.decoded);
     EXPECT_EQ(result.isReduced(), c.decoded != c.size);
+    EXPECT_EQ(pictureio::decodedSizeFor(bytes, c.fitWithin), c.decoded) << "as told from the header beforehand";
     expectTwoColours(result.image, 40);
     // The reduced picture, brought to a common small size, looks as the whole one does.
     const QImage whole = pictureio::decode(bytes).image;
@@ -522,6 +548,36 @@ const Damaged kDamaged[] = {
     {"emf_header_beyond_file", [] { return patched32(emf(), kEmfHeaderSize, 1 << 20); }, Error::InvalidData, "header"},
     {"emf_without_end_record", [] { return emf().chopped(20); }, Error::InvalidData, "end-of-file"},
     {"emf_huge_frame", [] { return patched32(emf(), kEmfFrameRight, 0x7FFFFFFF); }, Error::TooLarge, "exceeds"},
+    // A chunk, a canvas or an icon's image that claims more than the picture's bytes hold or one decoded
+    // picture may take.
+    {"png_text_after_data_claims_7fffffff", [] { return hostilepictures::pngTextClaiming(0x7FFFFFFF); },
+     Error::InvalidData, "claims 2147483647 bytes, the file holds 28 more"},
+    {"png_text_before_data_claims_7fffffff", [] { return hostilepictures::pngTextBeforeDataClaiming(0x7FFFFFFF); },
+     Error::InvalidData, "chunk tEXt at offset 33 claims 2147483647 bytes"},
+    {"png_idat_cut_short", [] { return hostilepictures::pngTextClaiming(0x7FFFFFFF).left(45); }, Error::InvalidData,
+     "chunk IDAT at offset 33"},
+    {"gif_screen_16000_square_frame_1x1",
+     [] { return hostilepictures::gifScreenWithOnePixel(QSize(16000, 16000), 98 * 1024); }, Error::TooLarge,
+     "a picture may take"},
+    {"gif_screen_a_row_beyond_the_budget",
+     [] { return hostilepictures::gifScreenWithOnePixel(QSize(12000, 8001), 40 * 1024); }, Error::TooLarge,
+     "a picture may take"},
+    {"bmp_rle8_claims_16000_square", [] { return hostilepictures::rle8BmpClaiming(16000); }, Error::TooLarge,
+     "a picture may take"},
+    {"icon_png_16000_square_at_full_detail", [] { return hostilepictures::iconAround(hostilepictures::greyPng(16000)); },
+     Error::TooLarge, "a picture may take"},
+    {"jpeg_progressive_claims_16000_square",
+     [] { return hostilepictures::progressiveJpegClaiming(QSize(16000, 16000)); }, Error::TooLarge,
+     "a picture may take"},
+    {"icon_image_outside_the_file", [] { return patched32(encode(twoColourImage(QSize(32, 32)), "ico"), 18, 1 << 20); },
+     Error::InvalidData, "outside the file"},
+    {"icon_bitmap_claims_100000_wide",
+     [] {
+         QByteArray ico = encode(twoColourImage(QSize(32, 32)), "ico");
+         ico[6] = 0;  // the entry's width: taken from the bitmap header
+         return patched32(ico, 22 + 4, 100000);
+     },
+     Error::InvalidData, "claims 100000 x 32"},
 };
 
 std::string damagedName(const ::testing::TestParamInfo<Damaged>& info)
@@ -543,6 +599,78 @@ TEST_P(DamagedPicture, FailsCleanlyWithReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, DamagedPicture, ::testing::ValuesIn(kDamaged), damagedName);
+
+// What the walks and the budget leave alone: a PNG with bytes after its end chunk or without that chunk's
+// CRC, text chunks after the pixels (read by Qt for a small picture, left unread by the reduced decode of a
+// big one), a GIF whose canvas is larger than its frame, an icon's PNG.
+TEST(PictureWalk, RealPicturesStillDecode)
+{
+    const auto withText = [](const QByteArray& png) {
+        // Before the end chunk, the last 12 bytes.
+        return png.chopped(12) + pngwriter::chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(3000, 'c'))
+            + png.right(12);
+    };
+    const QByteArray small = encode(twoColourImage(kRasterSize), "png");
+    const QByteArray big = encode(twoColourImage(QSize(1600, 1200)), "png");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QSize view;
+        QSize decoded;
+    } cases[] = {
+        {"png with bytes after its end", small + QByteArray(100, 'x'), QSize(), kRasterSize},
+        {"png without the end chunk's crc", small.chopped(4), QSize(), kRasterSize},
+        {"png with text after its pixels", withText(small), QSize(), kRasterSize},
+        {"big png with text after its pixels, reduced", withText(big), QSize(400, 300), QSize(400, 300)},
+        {"gif whose canvas is larger than its frame", hostilepictures::gifScreenWithOnePixel(QSize(64, 48), 0), QSize(),
+         QSize(64, 48)},
+        {"icon of a png, whole", iconPngOf(kRasterSize), QSize(), kRasterSize},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureio::Result result = pictureio::decode(c.bytes, c.view);
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        EXPECT_EQ(result.image.size(), c.decoded);
+    }
+}
+
+// A GIF whose frame is smaller than its screen, shown reduced: the screen is made at the reduced size with
+// the frame drawn on it, and looks as Qt's whole screen does, its background the global table's colour.
+TEST(PictureWalk, AGifFrameIsDrawnOnItsScreenMadeReduced)
+{
+    constexpr qsizetype kDescriptor = 13 + 128 * 3;  // after the header and the writer's colour table
+    QByteArray bytes = gif(twoColourImage(QSize(400, 300)));
+    bytes = patched16(patched16(bytes, kGifScreenWidth, 4000), kGifScreenHeight, 3000);
+    ASSERT_EQ(bytes[kDescriptor], ',');
+    bytes = patched16(patched16(bytes, kDescriptor + 1, 2000), kDescriptor + 3, 1500);
+    const pictureio::Result reduced = pictureio::decode(bytes, QSize(1000, 750));
+    ASSERT_TRUE(reduced.isOk()) << reduced.message.toStdString();
+    EXPECT_EQ(reduced.pixelSize, QSize(4000, 3000));
+    ASSERT_EQ(reduced.image.size(), QSize(1000, 750));
+    EXPECT_EQ(pictureio::decodedSizeFor(bytes, QSize(1000, 750)), QSize(1000, 750));
+    const pictureio::Result whole = pictureio::decode(bytes);
+    ASSERT_TRUE(whole.isOk()) << whole.message.toStdString();
+    ASSERT_EQ(whole.image.size(), QSize(4000, 3000));
+    for (const QPoint at : {QPoint(100, 100), QPoint(900, 700), QPoint(520, 400), QPoint(580, 400)})
+        EXPECT_PRED3(near, reduced.image.pixelColor(at), whole.image.pixelColor(at * 4 + QPoint(2, 2)), 8) << at.x() << "," << at.y();
+}
+
+// A chunk that the file holds but no picture needs, before the pixels of a PNG decoded reduced: libpng takes
+// no more than its chunk limit for it, leaves it out and decodes the picture.
+TEST(PictureWalk, AChunkBeyondLibpngsLimitIsLeftOut)
+{
+    const QByteArray png = encode(twoColourImage(QSize(1600, 1200)), "png");
+    constexpr qsizetype kSignatureAndHeader = 33;
+    const QByteArray text = QByteArray("Comment\0", 8) + QByteArray(24 << 20, 'c');
+    const QByteArray padded = png.left(kSignatureAndHeader) + pngwriter::chunk("tEXt", text) + png.mid(kSignatureAndHeader);
+    const long long above = peakmemory::aboveStart([&] {
+        const pictureio::Result result = pictureio::decode(padded, QSize(400, 300));
+        if (!result.isOk() || result.image.size() != QSize(400, 300))
+            ::_exit(2);
+    });
+    ASSERT_GE(above, 0) << "not measured, or the picture did not decode";
+    EXPECT_LT(above, 16ll << 20) << above / (1 << 20) << " MiB";
+}
 
 // The floor on the bytes a picture needs comes from what its format can compress to at best: pictures
 // that compress as far as real encoders take them still decode.
@@ -676,6 +804,87 @@ TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
         RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
     }
 }
+
+// The hostile pictures through every entry the programs decode by: bytes for a view (the record shown, the
+// neighbours read ahead, notes), a file for a view (the launcher), a device its bytes arrive on for a view
+// (the first picture at start-up), and bytes at full detail. None takes memory for what it claims. Shown
+// reduced, the icon's PNG (whole) and the GIF's pixel on its screen show; at full detail, neither fits.
+enum class Entry { BytesForView, FileForView, DeviceForView, FullDetail };
+
+struct HostileEntry {
+    hostilepictures::Hostile picture;
+    Entry entry;
+};
+
+void PrintTo(const HostileEntry& c, std::ostream* out)
+{
+    *out << c.picture.name << " " << int(c.entry);
+}
+
+std::vector<HostileEntry> hostileEntries()
+{
+    std::vector<HostileEntry> all;
+    for (const hostilepictures::Hostile& picture : hostilepictures::all())
+        for (const Entry entry : {Entry::BytesForView, Entry::FileForView, Entry::DeviceForView, Entry::FullDetail})
+            all.push_back({picture, entry});
+    return all;
+}
+
+class HostilePictureMemory : public ::testing::TestWithParam<HostileEntry>
+{
+};
+
+TEST_P(HostilePictureMemory, TakesWhatIsShownAndIsOtherwiseUnreadable)
+{
+    // A view of a big screen is decoded at up to twice its sides: 32 MiB, and libpng's and Qt's working memory.
+    constexpr long long kMaxAboveStart = 64ll << 20;
+    const QSize screen(1920, 1080);
+    const HostileEntry& c = GetParam();
+    const QByteArray bytes = c.picture.make();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PicTemp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    const QByteArray name(c.picture.name);
+    const bool shows = (name.startsWith("ico") || name.startsWith("gif")) && c.entry != Entry::FullDetail;
+    const long long above = peakmemory::aboveStart([&] {
+        pictureio::Result result;
+        switch (c.entry) {
+        case Entry::BytesForView:
+            result = pictureio::decode(bytes, screen);
+            break;
+        case Entry::FileForView:
+            result = pictureio::load(path, screen);
+            break;
+        case Entry::DeviceForView: {
+            QBuffer device;
+            device.setData(bytes);
+            device.open(QIODevice::ReadOnly);
+            result = pictureio::decode(&device, device.size(), screen);
+            break;
+        }
+        case Entry::FullDetail:
+            result = pictureio::decode(bytes);
+            break;
+        }
+        if (result.isOk() != shows || (shows && result.image.width() > 2 * screen.width()))
+            ::_exit(2);
+    });
+    ASSERT_GE(above, 0) << "not measured, or the picture " << (shows ? "did not show" : "showed");
+    EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+std::string hostileEntryName(const ::testing::TestParamInfo<HostileEntry>& info)
+{
+    static const char* const entries[] = {"bytes_for_view", "file_for_view", "device_for_view", "full_detail"};
+    return std::string(info.param.picture.name) + "_" + entries[int(info.param.entry)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, HostilePictureMemory, ::testing::ValuesIn(hostileEntries()), hostileEntryName);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "platform/richtext/rtfpicture.h"
 #include "platform/richtext/rtfreader.h"
 #include "platform/forms/picture/pictureio.h"
+#include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
 #include "tests/picture/peakmemory.h"
 #include "tests/picture/pngwriter.h"
@@ -319,6 +320,42 @@ TEST(RtfPictureMemory, NotesWithHugePicturesStayWithinTheirBudget)
                 ::_exit(2);
         });
         ASSERT_GE(above, 0) << "not measured, or pictures were left out";
+        EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// Notes whose pictures claim in a chunk or a bitmap's size far more than their bytes hold: four of each in a
+// record's notes take no memory for it, and are left out as any picture that does not decode.
+TEST(RtfPictureMemory, HostilePicturesAreLeftOutWithoutTheirClaims)
+{
+    constexpr long long kMaxAboveStart = 64ll << 20;
+    // A device-independent bitmap is a BMP file without its 14-byte file header.
+    const QByteArray rleDib = hostilepictures::rle8BmpClaiming(16000).mid(14);
+    const struct {
+        const char *name;
+        const char *kind;
+        QByteArray bytes;
+    } cases[] = {
+        {"png text after its pixels claims 0x7fffffff", "pngblip", hostilepictures::pngTextClaiming(0x7FFFFFFF)},
+        {"png text after its pixels claims 0x2a000025", "pngblip", hostilepictures::pngTextClaiming(0x2A000025)},
+        {"png text before its pixels claims 0x7fffffff", "pngblip", hostilepictures::pngTextBeforeDataClaiming(0x7FFFFFFF)},
+        {"rle8 bitmap claims 16000 x 16000", "dibitmap", rleDib},
+        {"progressive jpeg claims 16000 x 16000", "jpegblip", hostilepictures::progressiveJpegClaiming(QSize(16000, 16000))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rtf = "{\\rtf1 ";
+        for (int i = 0; i < 4; ++i)
+            rtf += "a" + pictGroup(c.kind, c.bytes) + "\\par ";
+        rtf += '}';
+        const long long above = peakmemory::aboveStart([&] {
+            QTextDocument document;
+            readRtf(rtf, &document);
+            if (!documentImages(document).isEmpty() || documentText(&document).count(QLatin1Char('a')) != 4)
+                ::_exit(2);
+        });
+        ASSERT_GE(above, 0) << "not measured, or a picture was read";
         EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
         RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
     }

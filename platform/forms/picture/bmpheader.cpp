@@ -65,9 +65,10 @@ BmpLayout inspectBmp(const QByteArray& header, qint64 totalBytes)
 
     if (width <= 0 || height <= 0)
         return refuse(QStringLiteral("BMP declares %1 x %2 pixels").arg(width).arg(height));
-    if (width > kMaxSidePixels || height > kMaxSidePixels || width * height * 4 > kMaxDecodedBytes)
-        return refuse(QStringLiteral("BMP picture of %1 x %2 pixels exceeds the limit of %3 pixels a side and %4 MiB")
-                          .arg(width).arg(height).arg(kMaxSidePixels).arg(kMaxDecodedBytes >> 20),
+    if (width > kMaxSidePixels || height > kMaxSidePixels || width * height > kMaxPicturePixels)
+        return refuse(QStringLiteral("BMP picture of %1 x %2 pixels exceeds the limit of %3 pixels a side and %4 "
+                                     "pixels in all")
+                          .arg(width).arg(height).arg(kMaxSidePixels).arg(kMaxPicturePixels),
                       true);
 
     if (compression == kCompressionRgb || compression == kCompressionBitfields) {

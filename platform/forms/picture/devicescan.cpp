@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace pictureio::detail {
 
 namespace {
@@ -158,6 +160,81 @@ bool isArithmeticJpeg(QIODevice* device)
             return false;
         offset += 2 + ((uint8_t(marker[2]) << 8) | uint8_t(marker[3]));
     }
+}
+
+qint64 jpegBufferedCoefficientBytes(QIODevice* device)
+{
+    constexpr uint8_t kFrameFirst = 0xC0;
+    constexpr uint8_t kFrameLast = 0xCF;
+    constexpr uint8_t kHuffmanTables = 0xC4;
+    constexpr uint8_t kReservedJpg = 0xC8;
+    constexpr uint8_t kArithmeticConditioning = 0xCC;
+    constexpr uint8_t kProgressiveMask = 0x03;  // SOF2, SOF6, SOF10 and SOF14 code progressively
+    constexpr uint8_t kProgressive = 0x02;
+    constexpr qint64 kFrameHeaderBytes = 6;      // precision, height, width, component count
+    constexpr qint64 kFrameComponentBytes = 3;   // id, sampling factors, quantisation table
+    constexpr qint64 kBlockBytes = 64 * 2;       // 64 coefficients of 16 bits
+    constexpr int kBlockSide = 8;
+    const PositionGuard guard(device);
+    const qint64 start = device->pos();
+    qint64 offset = start + 2;
+    QByteArray frame;
+    bool progressive = false;
+    for (;;) {
+        const QByteArray marker = readAt(device, offset, 4);
+        if (marker.size() < 4 || uint8_t(marker[0]) != jpeg::kMarkerPrefix)
+            return 0;
+        const uint8_t code = uint8_t(marker[1]);
+        if (code == jpeg::kMarkerPrefix) {
+            ++offset;
+            continue;
+        }
+        if (code == jpeg::kStartOfImage || code == jpeg::kTem || (code >= jpeg::kRestartFirst && code <= jpeg::kRestartLast)) {
+            offset += 2;
+            continue;
+        }
+        const int length = (uint8_t(marker[2]) << 8) | uint8_t(marker[3]);
+        if (code >= kFrameFirst && code <= kFrameLast && code != kHuffmanTables && code != kReservedJpg
+            && code != kArithmeticConditioning) {
+            frame = readAt(device, offset + 4, length - 2);
+            progressive = (code & kProgressiveMask) == kProgressive;
+        } else if (code == jpeg::kStartOfScan) {
+            break;
+        }
+        offset += 2 + length;
+    }
+    if (frame.size() < kFrameHeaderBytes)
+        return 0;
+    const auto* f = reinterpret_cast<const uint8_t*>(frame.constData());
+    const qint64 height = (f[1] << 8) | f[2];
+    const qint64 width = (f[3] << 8) | f[4];
+    const int components = f[5];
+    if (frame.size() < kFrameHeaderBytes + components * kFrameComponentBytes || components == 0)
+        return 0;
+    // A sequential picture whose first scan holds all its components is decoded as it is read.
+    const QByteArray scan = readAt(device, offset + 4, 1);
+    if (!progressive && scan.size() == 1 && uint8_t(scan[0]) >= components)
+        return 0;
+    int maxH = 1;
+    int maxV = 1;
+    for (int i = 0; i < components; ++i) {
+        const uint8_t sampling = f[kFrameHeaderBytes + i * kFrameComponentBytes + 1];
+        maxH = std::max(maxH, sampling >> 4);
+        maxV = std::max(maxV, sampling & 0x0F);
+    }
+    // libjpeg keeps each component's blocks rounded up to whole MCUs of that component.
+    const auto blocks = [](qint64 samples, int factor, int maxFactor) {
+        const qint64 inBlocks = (samples * factor + qint64(maxFactor) * kBlockSide - 1) / (qint64(maxFactor) * kBlockSide);
+        return (inBlocks + factor - 1) / factor * factor;
+    };
+    qint64 total = 0;
+    for (int i = 0; i < components; ++i) {
+        const uint8_t sampling = f[kFrameHeaderBytes + i * kFrameComponentBytes + 1];
+        const int h = std::max(1, sampling >> 4);
+        const int v = std::max(1, sampling & 0x0F);
+        total += blocks(width, h, maxH) * blocks(height, v, maxV) * kBlockBytes;
+    }
+    return total;
 }
 
 QSize gifScreenSize(QIODevice* device)

@@ -32,7 +32,7 @@ constexpr qint64 kBytesPerPixel = 4;
 bool withinCaps(QSize size)
 {
     return size.width() > 0 && size.height() > 0 && size.width() <= kMaxSidePixels && size.height() <= kMaxSidePixels
-        && qint64(size.width()) * size.height() * kBytesPerPixel <= kMaxDecodedBytes;
+        && qint64(size.width()) * size.height() <= kMaxPicturePixels;
 }
 
 QByteArray header(QSize own, QSize drawn)

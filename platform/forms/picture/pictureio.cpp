@@ -1,7 +1,9 @@
 #include "platform/forms/picture/pictureio.h"
 
-#include "platform/forms/picture/metafileheader.h"
+#include "platform/forms/picture/gifframe.h"
+#include "platform/forms/picture/iconentry.h"
 #include "platform/forms/picture/metafileconverter.h"
+#include "platform/forms/picture/metafileheader.h"
 #include "platform/forms/picture/rasterdecoder.h"
 
 #include <QBuffer>
@@ -72,7 +74,7 @@ Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& 
     if (isRaster(format))
         return detail::decodeRaster(device, format, totalBytes, fitWithin);
 
-    if (totalBytes > kMaxDecodedBytes)
+    if (totalBytes > kPictureBudgetBytes)
         return failure(Error::TooLarge, format, QStringLiteral("metafile of %1 bytes is too large").arg(totalBytes));
     const QByteArray bytes = device->readAll();
     if (bytes.size() != totalBytes)
@@ -166,11 +168,15 @@ int reductionFor(QSize pictureSize, QSize fitWithin)
 
 bool decodesAlike(const Result& result, QSize a, QSize b)
 {
-    // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8.
+    // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8. An icon's PNG is
+    // reduced as any PNG, and a GIF whose frame is smaller than its screen has the screen reduced.
     switch (result.format) {
     case Format::Jpeg:
         return std::min(reductionFor(result.pixelSize, a), 8) == std::min(reductionFor(result.pixelSize, b), 8);
+    case Format::Gif:
     case Format::Png:
+    case Format::Icon:
+    case Format::Cursor:
     case Format::Wmf:
     case Format::Emf:
         return reductionFor(result.pixelSize, a) == reductionFor(result.pixelSize, b);
@@ -215,6 +221,17 @@ QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin)
         return reducedSize(own, std::min(reductionFor(own, fitWithin), 8));
     case Format::Png:
         return reducedSize(own, reductionFor(own, fitWithin));
+    case Format::Icon:
+    case Format::Cursor: {
+        // An icon's PNG is reduced as any PNG; its bitmap is decoded whole.
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return detail::inspectIcon(&buffer, bytes.size()).isPng ? reducedSize(own, reductionFor(own, fitWithin)) : own;
+    }
+    case Format::Gif:
+        // A first frame smaller than the screen is drawn on the screen made reduced.
+        return detail::gifFrameIsSmallerThanScreen(bytes) ? reducedSize(own, reductionFor(own, fitWithin)) : own;
     case Format::Wmf:
     case Format::Emf:
         return detail::metafileRenderSize(own, fitWithin);

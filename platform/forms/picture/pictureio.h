@@ -29,7 +29,7 @@ enum class Error {
     NotFound,           // no such file, or it cannot be opened for reading
     UnsupportedFormat,  // the bytes are no picture format we read
     InvalidData,        // the format is known but the picture is damaged
-    TooLarge,           // the decoded picture would exceed the size caps or the free memory
+    TooLarge,           // the picture exceeds the size caps, or its decode the budget or the free memory
 };
 
 struct Result {
@@ -47,19 +47,31 @@ struct Result {
     bool isReduced() const { return !image.isNull() && image.size() != pixelSize; }
 };
 
-// Caps on a decoded picture. A header asking for more, or for more pixels than the picture's data can
-// hold in its format, is refused before anything is allocated, so that a damaged or hostile file fails
-// cleanly.
+// Caps on a picture's own size, whatever size it is decoded at. A header asking for more, or for more
+// pixels than the picture's data can hold in its format, is refused before anything is allocated, so that
+// a damaged or hostile file fails cleanly.
 constexpr int kMaxSidePixels = 65535;
-constexpr qint64 kMaxDecodedBytes = qint64(4) << 30;  // 4 bytes per pixel
+constexpr qint64 kMaxPicturePixels = qint64(1) << 30;
+
+// The memory one decoded picture may take, counted at 4 bytes a pixel whatever its format: a photograph of
+// 12000 x 8000 pixels whole (366 MiB), the most detail a picture is ever shown with; the view's full detail
+// keeps within it. A picture shown fitted takes far less: a JPEG or a PNG is decoded reduced for the view,
+// a GIF's frame smaller than its screen is drawn on the screen made reduced, and what is decoded whole (a
+// BMP, a GIF, an icon's bitmap) is a picture whose bytes hold what it shows. Every decoder is held to it
+// where it allocates: the sizes a header, a GIF's screen, an icon's entry or a JPEG's coefficients claim
+// are checked against it before decoding, and Qt's image readers get it as their allocation limit. Chunks
+// are no way around it: a PNG's are walked as it is read, and one longer than the bytes left never reaches
+// libpng. A picture that needs more is unreadable, as a damaged one is.
+constexpr qint64 kPictureBudgetBytes = qint64(12000) * 8000 * 4;
 
 Result load(const QString& path);
 Result load(const QString& path, QSize fitWithin);
 Result decode(const QByteArray& bytes);
 // Decodes for a view of fitWithin pixels: a picture larger than the view is decoded at 1/divisor of
 // its size (reductionFor), which still covers the picture fitted into the view, so that drawing it at
-// the fitted size loses nothing. A JPEG goes no further than 1/8, its smallest scale; a PNG is reduced
-// while it is decoded; a metafile is drawn at that size. Other formats are decoded whole.
+// the fitted size loses nothing. A JPEG goes no further than 1/8, its smallest scale; a PNG, also one in
+// an icon, is reduced while it is decoded; a GIF whose first frame is smaller than its screen has the frame
+// drawn reduced on the reduced screen; a metafile is drawn at that size. Other formats are decoded whole.
 // pixelSize is the picture's own size either way.
 Result decode(const QByteArray& bytes, QSize fitWithin);
 

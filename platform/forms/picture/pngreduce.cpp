@@ -8,9 +8,11 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
 #include <condition_variable>
 #include <csetjmp>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,6 +30,13 @@ constexpr qint64 kDeflateMaxRatio = 1032;
 constexpr qint64 kPipelinedPixels = qint64(2) << 20;
 // Bands of rows between libpng and that thread.
 constexpr int kBandSlots = 4;
+// The most libpng may take for one chunk's data (and for what a compressed text or profile inflates to),
+// libpng's own default. libpng only warns about a chunk beyond its limit and allocates it all the same, so
+// the limit is also kept by its allocator, which refuses any one block above it. The chunks this decode
+// reads (the palette, the transparency) are far smaller; its largest other block is a row.
+constexpr png_alloc_size_t kLargestChunkBytes = 8'000'000;
+constexpr png_alloc_size_t kWidestRowBytes = png_alloc_size_t(kMaxSidePixels) * 8;  // 16-bit RGBA
+static_assert(kWidestRowBytes * 2 < kLargestChunkBytes, "libpng's row buffers stay below the chunk limit");
 
 // Reduces bands of divisor rows, as libpng gives them (R, G, B and, with alpha, A bytes a pixel), into
 // the rows of the reduced picture: each pixel the mean of the square it stands for.
@@ -225,6 +234,16 @@ void readBytes(png_structp png, png_bytep data, size_t length)
 
 void ignoreWarning(png_structp, png_const_charp) {}
 
+png_voidp allocate(png_structp, png_alloc_size_t size)
+{
+    return size <= kLargestChunkBytes ? std::malloc(size) : nullptr;
+}
+
+void release(png_structp, png_voidp block)
+{
+    std::free(block);
+}
+
 // The rows of a picture without interlacing, band by band: reduced on the pipeline's thread for a big
 // picture, here for a small one.
 void readBands(png_structp png, PngWork* work, int width, int height)
@@ -255,6 +274,9 @@ bool run(png_structp png, png_infop info, PngWork* work)
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, work, readBytes);
+    // Only the chunks the pixels need are read (header, palette, transparency, data); the others (text,
+    // profiles, times) are stepped over unread: nothing is allocated for them, whatever length they give.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -355,9 +377,12 @@ Result decodePngReduced(QIODevice* device, int divisor)
     PngWork work;
     work.device = device;
     work.divisor = std::max(1, divisor);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &work, fail, ignoreWarning);
+    png_structp png =
+        png_create_read_struct_2(PNG_LIBPNG_VER_STRING, &work, fail, ignoreWarning, nullptr, allocate, release);
     if (!png)
         return failure(Error::TooLarge, Format::Png, QStringLiteral("no memory to decode the PNG picture"));
+    png_set_user_limits(png, kMaxSidePixels, kMaxSidePixels);
+    png_set_chunk_malloc_max(png, kLargestChunkBytes);
     png_infop info = png_create_info_struct(png);
     const bool ok = info && run(png, info, &work);
     // A picture that failed half-way stops the reducing thread here.

@@ -2,6 +2,9 @@
 
 #include "platform/forms/picture/bmpheader.h"
 #include "platform/forms/picture/devicescan.h"
+#include "platform/forms/picture/gifframe.h"
+#include "platform/forms/picture/iconentry.h"
+#include "platform/forms/picture/pngchunks.h"
 #include "platform/forms/picture/pngreduce.h"
 #include "platform/system/largebuffer.h"
 
@@ -41,12 +44,17 @@ QByteArray qtFormat(Format format)
     }
 }
 
-// Qt refuses to allocate more than 128 MiB for a decoded picture by default. Our own
-// cap is checked against the header before reading, so Qt's limit is raised to it.
-void raiseQtAllocationLimit()
+// Qt's readers refuse to allocate a picture beyond their allocation limit (128 MiB by default), counted in
+// the bytes of the format they decode to. What a header claims is checked against the budget before they
+// read; the limit holds them to it where they allocate what no header told of beforehand, such as the
+// picture a PNG inside an icon, or a GIF's canvas, turns out to need.
+void setQtAllocationLimit()
 {
     static std::once_flag once;
-    std::call_once(once, [] { QImageReader::setAllocationLimit(int(kMaxDecodedBytes / kBytesPerMiB)); });
+    // The limit is in whole megabytes; it is rounded up so that the budget itself passes.
+    std::call_once(once, [] {
+        QImageReader::setAllocationLimit(int((kPictureBudgetBytes + kBytesPerMiB - 1) / kBytesPerMiB));
+    });
 }
 
 // MemAvailable from /proc/meminfo, or -1 when it cannot be read.
@@ -103,6 +111,12 @@ Result checkDecodedSize(QSize size, Format format, QSize decoded)
     // What is made is the decoded picture, which may be a reduced one.
     const QSize made = decoded.isValid() ? decoded : size;
     const qint64 madeBytes = qint64(made.width()) * made.height() * kBytesPerPixel;
+    if (madeBytes > kPictureBudgetBytes)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("%1 picture decoded at %2 x %3 pixels would take %4 MiB, more than the %5 MiB "
+                                      "a picture may take")
+                           .arg(formatName(format)).arg(made.width()).arg(made.height())
+                           .arg(madeBytes / kBytesPerMiB).arg(kPictureBudgetBytes / kBytesPerMiB));
     const qint64 available = availableMemoryBytes();
     if (available >= 0 && madeBytes > available)
         return failure(Error::TooLarge, format,
@@ -118,12 +132,13 @@ Result checkCaps(QSize size, Format format)
         return failure(Error::InvalidData, format,
                        QStringLiteral("%1 header gives no usable size (%2 x %3)")
                            .arg(formatName(format)).arg(size.width()).arg(size.height()));
-    const qint64 bytes = qint64(size.width()) * size.height() * kBytesPerPixel;
-    if (size.width() > kMaxSidePixels || size.height() > kMaxSidePixels || bytes > kMaxDecodedBytes)
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (size.width() > kMaxSidePixels || size.height() > kMaxSidePixels || pixels > kMaxPicturePixels)
         return failure(Error::TooLarge, format,
-                       QStringLiteral("%1 picture of %2 x %3 pixels exceeds the limit of %4 pixels a side and %5 MiB")
+                       QStringLiteral("%1 picture of %2 x %3 pixels exceeds the limit of %4 pixels a side and %5 "
+                                      "pixels in all")
                            .arg(formatName(format)).arg(size.width()).arg(size.height())
-                           .arg(kMaxSidePixels).arg(kMaxDecodedBytes / kBytesPerMiB));
+                           .arg(kMaxSidePixels).arg(kMaxPicturePixels));
     Result ok;
     ok.format = format;
     ok.pixelSize = size;
@@ -132,6 +147,7 @@ Result checkCaps(QSize size, Format format)
 
 void loadReader(Format format)
 {
+    setQtAllocationLimit();
     // Asking whether an empty device can be read makes Qt load the format's plugin; it reads nothing.
     QBuffer empty;
     empty.open(QIODevice::ReadOnly);
@@ -142,6 +158,14 @@ void loadReader(Format format)
 
 QSize rasterHeaderSize(QIODevice* device, Format format)
 {
+    // A PNG's size is its first chunk's; Qt's reader would read every chunk before the pixels for it.
+    if (format == Format::Png)
+        return readPngHeader(device->peek(kPngHeadBytes)).size;
+    if (format == Format::Icon || format == Format::Cursor) {
+        const qint64 start = device->pos();
+        const IconImage icon = inspectIcon(device, device->size() - start);
+        return icon.isValid ? icon.size : QSize();
+    }
     if (format == Format::Gif) {
         const QSize screen = gifScreenSize(device);
         if (!screen.isEmpty())
@@ -152,7 +176,11 @@ QSize rasterHeaderSize(QIODevice* device, Format format)
     return reader.size();
 }
 
-Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin)
+namespace {
+
+// The picture through Qt's reader of its format, reduced where the format allows; iconSize is the size an
+// icon's bitmap is decoded at.
+Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin, QSize iconSize = {})
 {
     const qint64 start = device->pos();
     if (format == Format::Bmp) {
@@ -171,7 +199,11 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     QImageReader reader(device, qtFormat(format));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
-    const QSize declared = reader.size();
+    // A PNG's size is in its first chunk; an icon's reader tells the size its directory gives, which is not
+    // what it decodes at.
+    const QSize declared = format == Format::Png ? readPngHeader(device->peek(kPngHeadBytes)).size
+        : iconSize.isValid()                     ? iconSize
+                                                 : reader.size();
     if (!declared.isValid())
         return failure(Error::InvalidData, format,
                        QStringLiteral("%1 header unreadable: %2").arg(formatName(format), reader.errorString()));
@@ -198,6 +230,7 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     const qint64 readerPosition = device->pos();
     device->seek(start);
     const qint64 needed = minimumBytes(device, format, canvas.expandedTo(declared));
+    const qint64 coefficientBytes = format == Format::Jpeg ? jpegBufferedCoefficientBytes(device) : 0;
     device->seek(readerPosition);
     if (needed > totalBytes)
         return failure(Error::InvalidData, format,
@@ -208,6 +241,24 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     const Result checked = checkDecodedSize(declared, format, decodedSize);
     if (!checked.isOk())
         return checked;
+    // A JPEG coded in several scans has all its coefficients held while it decodes, at any scale: a few
+    // hundred kilobytes of scans claiming a big frame would take gigabytes.
+    const qint64 decodingBytes = coefficientBytes + qint64(decodedSize.width()) * decodedSize.height() * kBytesPerPixel;
+    if (coefficientBytes > 0 && decodingBytes > kPictureBudgetBytes)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("JPEG picture of %1 x %2 pixels coded in several scans takes %3 MiB to decode, "
+                                      "more than the %4 MiB a picture may take")
+                           .arg(declared.width()).arg(declared.height()).arg(decodingBytes / kBytesPerMiB)
+                           .arg(kPictureBudgetBytes / kBytesPerMiB));
+    // A GIF's first frame smaller than its screen, shown reduced: Qt's reader would make the whole screen
+    // first, whatever the frame. The frame is decoded alone and drawn on the screen made at the reduced size.
+    if (format == Format::Gif && !screen.isEmpty() && reductionFor(screen, fitWithin) > 1) {
+        device->seek(start);
+        const GifFrame frame = readGifFirstFrame(device, totalBytes);
+        device->seek(readerPosition);
+        if (frame.isValid && frame.rect != QRect(QPoint(0, 0), screen))
+            return decodeGifOnReducedScreen(frame, screen, reductionFor(screen, fitWithin));
+    }
     if (!screen.isEmpty()) {
         const Result screenChecked = checkDecodedSize(screen, format);
         if (!screenChecked.isOk())
@@ -222,7 +273,7 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
         return reduced;
     }
 
-    raiseQtAllocationLimit();
+    setQtAllocationLimit();
     if (divisor > 1)
         reader.setScaledSize(decodedSize);
     // Qt's readers fill an image of the right size and format that they are given; a big one is made ready
@@ -243,6 +294,39 @@ Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize f
     result.pixelSize = divisor > 1 ? declared : image.size();
     result.image = std::move(image);
     return result;
+}
+
+// The PNG of length bytes at start on device, its chunks walked as it is read.
+Result decodePng(QIODevice* device, qint64 start, qint64 length, QSize fitWithin)
+{
+    PngChunkWalk png(device, start, length);
+    Result result = decodeWithReader(&png, Format::Png, length, fitWithin);
+    if (!result.isOk() && !png.walkError().isEmpty())
+        return failure(Error::InvalidData, Format::Png, png.walkError());
+    return result;
+}
+
+}  // namespace
+
+Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin)
+{
+    if (format == Format::Png)
+        return decodePng(device, device->pos(), totalBytes, fitWithin);
+    if (format == Format::Icon || format == Format::Cursor) {
+        const IconImage icon = inspectIcon(device, totalBytes);
+        if (!icon.isValid)
+            return failure(Error::InvalidData, format, icon.error);
+        // A PNG in an icon is decoded as any PNG, reduced for the view; Qt's reader would decode it whole.
+        if (icon.isPng) {
+            Result result = decodePng(device, device->pos() + icon.offset, icon.bytes, fitWithin);
+            result.format = format;
+            if (!result.isOk())
+                result.message = QStringLiteral("%1's image: %2").arg(formatName(format), result.message);
+            return result;
+        }
+        return decodeWithReader(device, format, totalBytes, fitWithin, icon.size);
+    }
+    return decodeWithReader(device, format, totalBytes, fitWithin);
 }
 
 }  // namespace pictureio::detail

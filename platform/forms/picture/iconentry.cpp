@@ -1,0 +1,87 @@
+#include "platform/forms/picture/iconentry.h"
+
+#include "platform/forms/picture/bytereader.h"
+#include "platform/forms/picture/pngreduce.h"
+
+#include <QIODevice>
+
+namespace pictureio::detail {
+
+namespace {
+
+// ICONDIR: reserved, type, count (16 bits each), then 16-byte entries: width and height (a byte each, 0
+// meaning 256), colour count, reserved, planes or hot spot x, bit count or hot spot y, the image's length
+// and its offset from the file's first byte (32 bits each).
+constexpr qsizetype kDirectoryBytes = 6;
+constexpr qsizetype kCount = 4;
+constexpr qsizetype kEntryBytes = 16;
+constexpr qsizetype kEntryWidth = 0;
+constexpr qsizetype kEntryHeight = 1;
+constexpr qsizetype kEntryLength = 8;
+constexpr qsizetype kEntryOffset = 12;
+// The bitmap's BITMAPINFOHEADER: its width, and its height counting the mask below the colours.
+constexpr qsizetype kBitmapHeaderBytes = 40;
+constexpr qsizetype kBitmapWidth = 4;
+constexpr qsizetype kBitmapHeight = 8;
+constexpr qsizetype kPngHeadBytes = 33;
+
+IconImage refuse(const QString& why)
+{
+    IconImage image;
+    image.error = why;
+    return image;
+}
+
+QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
+{
+    if (!device->seek(offset))
+        return {};
+    return device->read(length);
+}
+
+}  // namespace
+
+IconImage inspectIcon(QIODevice* device, qint64 totalBytes)
+{
+    const qint64 start = device->pos();
+    const QByteArray head = readAt(device, start, kDirectoryBytes + kEntryBytes);
+    const ByteReader in(head);
+    if (!in.has(0, kDirectoryBytes + kEntryBytes) || in.u16(kCount) == 0) {
+        device->seek(start);
+        return refuse(QStringLiteral("icon directory of a file of %1 bytes lists no image").arg(totalBytes));
+    }
+    IconImage image;
+    image.offset = in.u32(kDirectoryBytes + kEntryOffset);
+    const qint64 claimed = in.u32(kDirectoryBytes + kEntryLength);
+    if (image.offset < kDirectoryBytes + kEntryBytes || image.offset >= totalBytes) {
+        device->seek(start);
+        return refuse(QStringLiteral("icon image at offset %1 lies outside the file of %2 bytes")
+                          .arg(image.offset).arg(totalBytes));
+    }
+    // Qt's reader takes what there is of an image whose length runs past the end.
+    image.bytes = std::min(claimed, totalBytes - image.offset);
+    const QByteArray picture = readAt(device, start + image.offset, std::max(kPngHeadBytes, kBitmapHeaderBytes));
+    device->seek(start);
+    image.isPng = picture.startsWith("\x89PNG\r\n\x1A\n");
+    if (image.isPng) {
+        const PngHeader header = readPngHeader(picture);
+        if (!header.isValid)
+            return refuse(QStringLiteral("icon's PNG image has no usable header"));
+        image.size = header.size;
+    } else {
+        const ByteReader bitmap(picture);
+        if (!bitmap.has(0, kBitmapHeaderBytes))
+            return refuse(QStringLiteral("icon's bitmap header at offset %1 is cut short").arg(image.offset));
+        const int entryWidth = uint8_t(head.at(kDirectoryBytes + kEntryWidth));
+        const int entryHeight = uint8_t(head.at(kDirectoryBytes + kEntryHeight));
+        const qint64 width = entryWidth ? entryWidth : qint64(bitmap.i32(kBitmapWidth));
+        const qint64 height = entryHeight ? entryHeight : qint64(bitmap.i32(kBitmapHeight)) / 2;
+        if (width <= 0 || height <= 0 || width > kMaxSidePixels || height > kMaxSidePixels)
+            return refuse(QStringLiteral("icon's bitmap claims %1 x %2 pixels").arg(width).arg(height));
+        image.size = QSize(int(width), int(height));
+    }
+    image.isValid = true;
+    return image;
+}
+
+}  // namespace pictureio::detail
