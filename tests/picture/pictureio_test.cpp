@@ -894,13 +894,17 @@ TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
 // A drawing scanned at 1 bit a pixel, 14000 x 9900 (17 MB), as engineering drawings are scanned: its rows are
 // read one at a time and reduced as they are read, in grey levels, for a screen to about the screen's size and at
 // its full detail to the largest reduction within the pixels a picture is decoded with. Whole it has more pixels
-// than that, and is refused before anything is taken.
+// than that, and is refused before anything is taken. A scan of more pixels than Qt's reader reads at all
+// (16384 x 16384) is reduced alike.
 TEST(PictureMemory, AScannedDrawingIsReducedAsItIsRead)
 {
-    constexpr long long kMaxAboveStart = 64ll << 20;
+    // What is made, a byte a pixel, and a few rows and libraries' working memory beside it.
+    constexpr long long kWorkingBytes = 16ll << 20;
     const QSize scanSize(14000, 9900);
+    const QSize largerSize(20000, 14000);
     const QSize screen(1920, 1080);
     const QByteArray scan = bmpwriter::monoScan(scanSize);
+    const QByteArray larger = bmpwriter::monoScan(largerSize);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("PicTemp"));
     {
@@ -911,12 +915,16 @@ TEST(PictureMemory, AScannedDrawingIsReducedAsItIsRead)
     const struct {
         const char* name;
         std::function<pictureio::Result()> decode;
+        QSize own;
         QSize decoded;  // empty: refused
     } cases[] = {
-        {"bytes for a screen", [&] { return pictureio::decode(scan, screen); }, QSize(1750, 1238)},
-        {"file for a screen", [&] { return pictureio::load(path, screen); }, QSize(1750, 1238)},
-        {"full detail", [&] { return pictureio::decodeFullDetail(scan); }, QSize(7000, 4950)},
-        {"whole", [&] { return pictureio::decode(scan); }, QSize()},
+        {"bytes for a screen", [&] { return pictureio::decode(scan, screen); }, scanSize, QSize(1750, 1238)},
+        {"file for a screen", [&] { return pictureio::load(path, screen); }, scanSize, QSize(1750, 1238)},
+        {"full detail", [&] { return pictureio::decodeFullDetail(scan); }, scanSize, QSize(7000, 4950)},
+        {"whole", [&] { return pictureio::decode(scan); }, scanSize, QSize()},
+        {"20000 x 14000 for a screen", [&] { return pictureio::decode(larger, screen); }, largerSize, QSize(2500, 1750)},
+        {"20000 x 14000 at full detail", [&] { return pictureio::decodeFullDetail(larger); }, largerSize,
+         QSize(10000, 7000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -928,15 +936,16 @@ TEST(PictureMemory, AScannedDrawingIsReducedAsItIsRead)
                 return;
             }
             // White paper, and the grey of a line 3 pixels wide (at every 400th row) over the rows of a square.
-            const int d = scanSize.width() / c.decoded.width();
+            const int d = c.own.width() / c.decoded.width();
             const int lineGrey = 255 * (d - std::min(3, d)) / d;
-            if (!result.isOk() || result.pixelSize != scanSize || result.image.size() != c.decoded
+            if (!result.isOk() || result.pixelSize != c.own || result.image.size() != c.decoded
                 || result.image.format() != QImage::Format_Grayscale8 || qGray(result.image.pixel(250 / d, 200 / d)) != 255
                 || std::abs(qGray(result.image.pixel(250 / d, 400 / d)) - lineGrey) > 1)
                 ::_exit(3);
         });
         ASSERT_GE(above, 0) << "not measured, or the picture was not " << (c.decoded.isEmpty() ? "refused" : "reduced");
-        EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+        const long long made = c.decoded.isEmpty() ? 0 : qint64(c.decoded.width()) * c.decoded.height();
+        EXPECT_LT(above, made + kWorkingBytes) << above / (1 << 20) << " MiB";
         RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
     }
 }

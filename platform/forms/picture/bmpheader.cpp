@@ -15,7 +15,9 @@ constexpr qsizetype kPixelDataOffset = 10;
 constexpr qsizetype kInfoSize = 14;
 constexpr uint32_t kCoreHeaderBytes = 12;
 constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kOs2HeaderBytes = 64;
 constexpr uint32_t kV4HeaderBytes = 108;   // the first with an alpha mask
+constexpr uint32_t kV5HeaderBytes = 124;
 constexpr qsizetype kCoreWidth = 18;       // int16
 constexpr qsizetype kCoreHeight = 20;      // int16
 constexpr qsizetype kCorePlanes = 22;      // uint16
@@ -33,8 +35,6 @@ constexpr uint32_t kCompressionBitfields = 3;
 constexpr qint64 kRowAlignBits = 32;
 constexpr int kLargestPalette = 256;
 constexpr uint32_t kTopByte = 0xFF000000;
-// Qt's reader refuses a BMP of more pixels than this.
-constexpr qint64 kQtLargestPixels = qint64(16384) * 16384;
 
 BmpLayout refuse(const QString& why, bool tooLarge = false)
 {
@@ -131,10 +131,13 @@ BmpLayout inspectBmp(const QByteArray& header, qint64 totalBytes)
     const bool masksKnown = !bitfields
         || ((bitCount == 16 || bitCount == 32) && (infoSize == kInfoHeaderBytes || infoSize >= kV4HeaderBytes)
             && in.has(kMasks, 12));
-    // A core header's sides are 16 bits that Qt's reader takes with a sign.
+    // Qt's reader knows these headers alone (it takes any other for a core one), and a core header's sides
+    // as 16 bits with a sign.
+    const bool knownHeader = infoSize == kCoreHeaderBytes || infoSize == kInfoHeaderBytes || infoSize == kOs2HeaderBytes
+        || infoSize == kV4HeaderBytes || infoSize == kV5HeaderBytes;
     const bool coreSides = infoSize != kCoreHeaderBytes || (width <= INT16_MAX && height <= INT16_MAX);
-    layout.hasPlainRows = uncompressed && planes == 1 && isBitCount(bitCount) && masksKnown && coreSides
-        && layout.colourCount <= kLargestPalette && width * height <= kQtLargestPixels;
+    layout.hasPlainRows = uncompressed && planes == 1 && isBitCount(bitCount) && masksKnown && knownHeader
+        && coreSides && layout.colourCount <= kLargestPalette;
     return layout;
 }
 
