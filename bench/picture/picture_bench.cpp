@@ -2,14 +2,16 @@
 // Each picture is decoded in a fresh process (this program run with --decode) so that
 // ru_maxrss measures that decode alone.
 //
-// Then a 4000 x 3000 PNG photograph decoded for a 1920 x 1080 view, as the picture view decodes it, in
-// RUNS fresh processes: the first, median and slowest time and the peak memory. feh.sh sets the same
-// picture beside feh. Modes used by it:
+// Then a 4000 x 3000 PNG photograph and a drawing scanned at 1 bit, 14000 x 9900 BMP, decoded for a
+// 1920 x 1080 view, as the picture view decodes them, and the scan at its full detail, each in fresh
+// processes: the first, median and slowest time and the peak memory. feh.sh sets the same PNG beside feh.
+// Modes used by it:
 //   picture_bench --write-png PATH [WIDTH HEIGHT]   writes the photograph (magenta with grain)
-//   picture_bench --decode-fit PATH WIDTH HEIGHT    one decode for a view, timed
+//   picture_bench --decode-fit PATH WIDTH HEIGHT    one decode for a view (0 x 0: the full detail), timed
 //   picture_bench --png                             the photograph's runs alone
 
 #include "platform/forms/picture/pictureio.h"
+#include "tests/picture/bmpwriter.h"
 #include "tests/picture/metafilewriter.h"
 
 #include <QCoreApplication>
@@ -66,6 +68,7 @@ QImage photograph(QSize size)
     return image;
 }
 
+// An empty view: the picture's full detail.
 int decodeFit(const QString& path, QSize view)
 {
     QFile file(path);
@@ -75,7 +78,7 @@ int decodeFit(const QString& path, QSize view)
     const double before = peakRssMiB();
     QElapsedTimer timer;
     timer.start();
-    const pictureio::Result result = pictureio::decode(bytes, view);
+    const pictureio::Result result = view.isEmpty() ? pictureio::decodeFullDetail(bytes) : pictureio::decode(bytes, view);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!result.isOk())
         return 1;
@@ -167,14 +170,10 @@ QByteArray runSelfOutput(const QStringList& arguments)
     return child.readAllStandardOutput();
 }
 
-// The PNG photograph decoded for a view in fresh processes: first, median and slowest run.
-int pngForView(const QDir& directory, int runs)
+// The picture at path decoded for view (empty: its full detail) in fresh processes: first, median and slowest
+// run.
+int forView(const QString& label, const QString& path, QSize view, int runs)
 {
-    const QSize size(4000, 3000);
-    const QSize view(1920, 1080);
-    const QString path = directory.filePath(QStringLiteral("photo-png"));
-    if (!photograph(size).save(path, "PNG"))
-        return 1;
     QList<double> times;
     double peak = 0;
     QByteArray decoded;
@@ -189,11 +188,34 @@ int pngForView(const QDir& directory, int runs)
     }
     QList<double> sorted = times;
     std::sort(sorted.begin(), sorted.end());
-    std::printf("PNG %d x %d (%.1f MiB) for a %d x %d view, decoded at %s: %d runs, first %.1f ms, median %.1f ms, "
-                "slowest %.1f ms; peak RSS %.1f MiB\n",
-                size.width(), size.height(), double(QFile(path).size()) / kMiB, view.width(), view.height(),
-                decoded.constData(), runs, times.first(), sorted[sorted.size() / 2], sorted.last(), peak);
+    const QString shown = view.isEmpty() ? QStringLiteral("at full detail")
+                                         : QStringLiteral("for a %1 x %2 view").arg(view.width()).arg(view.height());
+    std::printf("%s (%.1f MiB) %s, decoded at %s: %d runs, first %.1f ms, median %.1f ms, slowest %.1f ms; peak RSS "
+                "%.1f MiB\n",
+                qPrintable(label), double(QFile(path).size()) / kMiB, qPrintable(shown), decoded.constData(), runs,
+                times.first(), sorted[sorted.size() / 2], sorted.last(), peak);
     return 0;
+}
+
+// The PNG photograph decoded for a view.
+int pngForView(const QDir& directory, int runs)
+{
+    const QSize size(4000, 3000);
+    const QString path = directory.filePath(QStringLiteral("photo-png"));
+    if (!photograph(size).save(path, "PNG"))
+        return 1;
+    return forView(QStringLiteral("PNG %1 x %2").arg(size.width()).arg(size.height()), path, QSize(1920, 1080), runs);
+}
+
+// The 1-bit scan of a drawing decoded for a view and at its full detail.
+int scanForView(const QDir& directory, int runs)
+{
+    const QSize size(14000, 9900);
+    const QString path = directory.filePath(QStringLiteral("scan-bmp"));
+    if (!writeFile(path, bmpwriter::monoScan(size)))
+        return 1;
+    const QString label = QStringLiteral("1-bit BMP %1 x %2").arg(size.width()).arg(size.height());
+    return forView(label, path, QSize(1920, 1080), runs) + forView(label, path, QSize(), runs);
 }
 
 bool runSelf(const QStringList& arguments)
@@ -236,5 +258,6 @@ int main(int argc, char** argv)
     for (const QString& file : files)
         failures += !runSelf({QStringLiteral("--decode"), QDir(dir.path()).filePath(file)});
     failures += pngForView(QDir(dir.path()), 7) != 0;
+    failures += scanForView(QDir(dir.path()), 7) != 0;
     return failures ? 1 : 0;
 }

@@ -46,9 +46,9 @@ QByteArray halvesJpeg(QSize size)
     return samplegen::encodePicture(halvesPicture(size), samplegen::PictureFormat::Jpeg);
 }
 
-QByteArray halvesBmp(QSize size)
+QByteArray halvesGif(QSize size)
 {
-    return samplegen::encodePicture(halvesPicture(size), samplegen::PictureFormat::Bmp);
+    return samplegen::encodePicture(halvesPicture(size), samplegen::PictureFormat::Gif);
 }
 
 jetwriter::Value notes(const QString &text)

@@ -39,10 +39,10 @@ struct NodeRow
 
 QByteArray pictureBytes(int width, int height);
 QByteArray pngBytes(QRgb colour);
-// A picture red on its left half and blue on its right, as JPEG or, whole, as BMP.
+// A picture red on its left half and blue on its right, as JPEG or as GIF, which is decoded whole.
 QImage halvesPicture(QSize size);
 QByteArray halvesJpeg(QSize size);
-QByteArray halvesBmp(QSize size);
+QByteArray halvesGif(QSize size);
 // RTF notes whose plain text is text.
 jetwriter::Value notes(const QString &text);
 // n pictures at positions 1..n with keys 10, 20, ... and notes "图i".

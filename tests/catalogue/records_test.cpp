@@ -92,13 +92,13 @@ TEST_F(RecordTest, NullNotesEmptyPictureAndFailedLoadsShowNothingOfThePreviousRe
 }
 
 // A big JPEG is decoded at about its fitted size; the window shows and measures it as the same picture decoded
-// whole (here as BMP), and gives the full detail when asked.
+// whole (here as GIF), and gives the full detail when asked.
 TEST_F(RecordTest, ABigPictureShowsFittedFromAReducedDecodeAndInFullDetailWhenAsked)
 {
     const QSize size(2400, 1600);
     QList<PictureRow> rows = pictures(2);
     rows[0].picture = halvesJpeg(size);
-    rows[1].picture = halvesBmp(size);
+    rows[1].picture = halvesGif(size);
     for (PictureRow &row : rows)
         row.notes = notes(QStringLiteral("Marks\n100,200,1300,900,Span"));
     openWindow(QStringLiteral("big.pmt"), rows, flatNodes(2));

@@ -1,5 +1,6 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
+#include "tests/picture/bmpwriter.h"
 #include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
 #include "tests/picture/peakmemory.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -308,7 +310,7 @@ TEST(PictureEnvironment, QtReadsTheRasterFormatsWeNeed)
 TEST(PictureEnvironment, QtReadersAllocateWithinThePictureBudget)
 {
     pictureio::loadReaders();
-    EXPECT_EQ(QImageReader::allocationLimit(), (pictureio::kPictureBudgetBytes + (1 << 20) - 1) >> 20);
+    EXPECT_EQ(QImageReader::allocationLimit(), (pictureio::kFullDetailBudgetBytes + (1 << 20) - 1) >> 20);
 }
 
 // Decoding for a view: a picture larger than the view comes at the smallest power-of-two scale that still
@@ -338,6 +340,20 @@ QByteArray pngWithAlphaOf(QSize size) { return encode(twoColourImage(size).conve
 QByteArray pngPaletteOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_Indexed8), "png"); }
 QByteArray png16BitOf(QSize size) { return encode(twoColourImage(size).convertToFormat(QImage::Format_RGBA64), "png"); }
 QByteArray bmpOf(QSize size) { return encode(twoColourImage(size), "bmp"); }
+// The two colours with their top eighth blue, so that a picture upside down shows.
+QImage twoColoursBlueTop(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = size.height() / 8; y < size.height(); ++y)
+        std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), size.width() / 2, qRgb(255, 0, 0));
+    return image;
+}
+QByteArray bmpKindOf(QSize size, bmpwriter::Kind kind)
+{
+    const QImage image = twoColoursBlueTop(size);
+    return bmpwriter::write(kind.bitCount <= 8 ? image.convertToFormat(QImage::Format_Indexed8) : image, kind);
+}
 QByteArray iconPngOf(QSize size) { return hostilepictures::iconAround(pngOf(size)); }
 QByteArray wmfOf(QSize size) { return metafilewriter::wmf(size, halves(size), 96); }
 QByteArray emfOf(QSize size)
@@ -365,7 +381,26 @@ const FittedDecode kFittedDecodes[] = {
     {"png_interlaced", interlacedPng, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     {"png_interlaced_odd", interlacedPng, QSize(1601, 1203), QSize(200, 200), QSize(201, 151)},
     {"png_smaller_than_view", pngOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
-    {"bmp_whole", bmpOf, QSize(1600, 1200), QSize(200, 150), QSize(1600, 1200)},
+    // A BMP's uncompressed rows are reduced as they are read, whatever their kind; run-length coded ones are
+    // decoded whole.
+    {"bmp_eighth", bmpOf, QSize(1600, 1200), QSize(200, 150), QSize(200, 150)},
+    {"bmp_1_bit", [](QSize s) { return bmpKindOf(s, {1}); }, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"bmp_4_bit_odd", [](QSize s) { return bmpKindOf(s, {4}); }, QSize(1601, 1201), QSize(100, 100), QSize(101, 76)},
+    {"bmp_8_bit", [](QSize s) { return bmpKindOf(s, {8}); }, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"bmp_8_bit_core", [](QSize s) { return bmpKindOf(s, {8, false, true}); }, QSize(1600, 1200), QSize(400, 300),
+     QSize(400, 300)},
+    {"bmp_16_bit", [](QSize s) { return bmpKindOf(s, {16}); }, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"bmp_16_bit_masks", [](QSize s) { return bmpKindOf(s, {16, false, false, true}); }, QSize(1600, 1200),
+     QSize(400, 300), QSize(400, 300)},
+    {"bmp_24_bit_top_down", [](QSize s) { return bmpKindOf(s, {24, true}); }, QSize(1600, 1200), QSize(400, 300),
+     QSize(400, 300)},
+    {"bmp_32_bit", [](QSize s) { return bmpKindOf(s, {32}); }, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
+    {"bmp_32_bit_alpha_masks", [](QSize s) { return bmpKindOf(s, {32, false, false, true}); }, QSize(1600, 1200),
+     QSize(400, 300), QSize(400, 300)},
+    {"bmp_smaller_than_view", [](QSize s) { return bmpKindOf(s, {1}); }, QSize(300, 200), QSize(400, 300),
+     QSize(300, 200)},
+    {"bmp_rle8_whole", [](QSize s) { return bmpwriter::rle8(twoColoursBlueTop(s).convertToFormat(QImage::Format_Indexed8)); },
+     QSize(1600, 1200), QSize(200, 150), QSize(1600, 1200)},
     // An icon's PNG is reduced as any PNG is.
     {"icon_png_quarter", iconPngOf, QSize(1600, 1200), QSize(400, 300), QSize(400, 300)},
     {"icon_png_smaller_than_view", iconPngOf, QSize(300, 200), QSize(400, 300), QSize(300, 200)},
@@ -390,10 +425,12 @@ TEST_P(PictureFittedDecode, CoversTheFittedPictureAndKeepsItsOwnSize)
     EXPECT_EQ(result.isReduced(), c.decoded != c.size);
     EXPECT_EQ(pictureio::decodedSizeFor(bytes, c.fitWithin), c.decoded) << "as told from the header beforehand";
     expectTwoColours(result.image, 40);
-    // The reduced picture, brought to a common small size, looks as the whole one does.
-    const QImage whole = pictureio::decode(bytes).image;
+    // The reduced picture, brought to a common small size, looks as the whole one does. (Qt scales a 1-bit
+    // picture smoothly into one of black and white, whatever its two colours.)
+    const QImage whole = pictureio::decode(bytes).image.convertToFormat(QImage::Format_ARGB32);
     const QSize small(16, 12);
-    const QImage a = result.image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage a =
+        result.image.convertToFormat(QImage::Format_ARGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b = whole.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (int y = 0; y < small.height(); ++y)
         for (int x = 0; x < small.width(); ++x)
@@ -420,6 +457,55 @@ TEST(PictureFittedDecode, PngAlphaIsAveragedPremultiplied)
     EXPECT_NEAR(c.alpha(), 128, 2);
     EXPECT_NEAR(c.red(), 255, 3);
     EXPECT_EQ(c.blue(), 0);
+}
+
+// A reduced BMP's pixel is the mean of its square, in 8-bit grey when the palette is all grey (a black and white
+// scan comes out in grey levels), else in colour, alpha averaged premultiplied as a PNG's.
+TEST(PictureFittedDecode, BmpSquaresAreAveraged)
+{
+    const auto checker = [](QRgb a, QRgb b) {
+        QImage image(64, 64, QImage::Format_ARGB32);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                image.setPixel(x, y, (x + y) % 2 ? a : b);
+        return image;
+    };
+    const auto indexed = [](const QImage& image, QList<QRgb> palette) {
+        return image.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+    };
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb white = qRgb(255, 255, 255);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QImage::Format format;
+        QColor mean;
+    } cases[] = {
+        {"1-bit black and white", bmpwriter::write(indexed(checker(black, white), {black, white}), {1}),
+         QImage::Format_Grayscale8, QColor(128, 128, 128)},
+        {"8-bit grey levels", bmpwriter::write(indexed(checker(qRgb(100, 100, 100), qRgb(50, 50, 50)),
+                                                       {qRgb(100, 100, 100), qRgb(50, 50, 50)}), {8}),
+         QImage::Format_Grayscale8, QColor(75, 75, 75)},
+        {"4-bit colours", bmpwriter::write(indexed(checker(qRgb(255, 0, 0), qRgb(0, 0, 255)), {qRgb(255, 0, 0), qRgb(0, 0, 255)}), {4}),
+         QImage::Format_RGB32, QColor(128, 0, 128)},
+        {"24-bit colours", bmpwriter::write(checker(qRgb(255, 0, 0), qRgb(0, 0, 255)), {24}), QImage::Format_RGB32,
+         QColor(128, 0, 128)},
+        // A transparent pixel's colour does not bleed into the opaque ones beside it.
+        {"32-bit alpha", bmpwriter::write(checker(qRgba(255, 0, 0, 255), qRgba(0, 0, 255, 0)), {32, false, false, true}),
+         QImage::Format_ARGB32_Premultiplied, QColor(255, 0, 0, 128)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureio::Result result = pictureio::decode(c.bytes, QSize(16, 16));
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        ASSERT_EQ(result.image.size(), QSize(16, 16));
+        EXPECT_EQ(result.image.format(), c.format);
+        const QColor mean = result.image.pixelColor(5, 7);
+        EXPECT_NEAR(mean.red(), c.mean.red(), 3);
+        EXPECT_NEAR(mean.green(), c.mean.green(), 3);
+        EXPECT_NEAR(mean.blue(), c.mean.blue(), 3);
+        EXPECT_NEAR(mean.alpha(), c.mean.alpha(), 2);
+    }
 }
 
 TEST(PictureLoad, MissingFileIsNotFound)
@@ -801,6 +887,204 @@ TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
         });
         ASSERT_GE(above, 0) << "not measured, or the picture " << (c.decodes ? "failed" : "decoded");
         EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// A drawing scanned at 1 bit a pixel, 14000 x 9900 (17 MB), as engineering drawings are scanned: its rows are
+// read one at a time and reduced as they are read, in grey levels, for a screen to about the screen's size and at
+// its full detail to the largest reduction within the pixels a picture is decoded with. Whole it has more pixels
+// than that, and is refused before anything is taken. A scan of more pixels than Qt's reader reads at all
+// (16384 x 16384) is reduced alike.
+TEST(PictureMemory, AScannedDrawingIsReducedAsItIsRead)
+{
+    // What is made, a byte a pixel, and a few rows and libraries' working memory beside it.
+    constexpr long long kWorkingBytes = 16ll << 20;
+    const QSize scanSize(14000, 9900);
+    const QSize largerSize(20000, 14000);
+    const QSize screen(1920, 1080);
+    const QByteArray scan = bmpwriter::monoScan(scanSize);
+    const QByteArray larger = bmpwriter::monoScan(largerSize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("PicTemp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(scan), scan.size());
+    }
+    const struct {
+        const char* name;
+        std::function<pictureio::Result()> decode;
+        QSize own;
+        QSize decoded;  // empty: refused
+    } cases[] = {
+        {"bytes for a screen", [&] { return pictureio::decode(scan, screen); }, scanSize, QSize(1750, 1238)},
+        {"file for a screen", [&] { return pictureio::load(path, screen); }, scanSize, QSize(1750, 1238)},
+        {"full detail", [&] { return pictureio::decodeFullDetail(scan); }, scanSize, QSize(7000, 4950)},
+        {"whole", [&] { return pictureio::decode(scan); }, scanSize, QSize()},
+        {"20000 x 14000 for a screen", [&] { return pictureio::decode(larger, screen); }, largerSize, QSize(2500, 1750)},
+        {"20000 x 14000 at full detail", [&] { return pictureio::decodeFullDetail(larger); }, largerSize,
+         QSize(10000, 7000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long above = peakmemory::aboveStart([&] {
+            const pictureio::Result result = c.decode();
+            if (c.decoded.isEmpty()) {
+                if (result.error != Error::TooLarge)
+                    ::_exit(2);
+                return;
+            }
+            // White paper, and the grey of a line 3 pixels wide (at every 400th row) over the rows of a square.
+            const int d = c.own.width() / c.decoded.width();
+            const int lineGrey = 255 * (d - std::min(3, d)) / d;
+            if (!result.isOk() || result.pixelSize != c.own || result.image.size() != c.decoded
+                || result.image.format() != QImage::Format_Grayscale8 || qGray(result.image.pixel(250 / d, 200 / d)) != 255
+                || std::abs(qGray(result.image.pixel(250 / d, 400 / d)) - lineGrey) > 1)
+                ::_exit(3);
+        });
+        ASSERT_GE(above, 0) << "not measured, or the picture was not " << (c.decoded.isEmpty() ? "refused" : "reduced");
+        const long long made = c.decoded.isEmpty() ? 0 : qint64(c.decoded.width()) * c.decoded.height();
+        EXPECT_LT(above, made + kWorkingBytes) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// A GIF of one colour: a frame that fills its screen, every LZW code the longest run the table holds.
+QByteArray gifOfOneColour(QSize size)
+{
+    constexpr int kMinCodeSize = 2;  // a table of four colours
+    constexpr int kClear = 1 << kMinCodeSize;
+    constexpr int kEnd = kClear + 1;
+    constexpr int kFirstFree = kClear + 2;
+    constexpr int kLargestWidth = 12;
+    // Well before the table's 4096 codes, so that the decoder never meets a full one.
+    constexpr int kClearAt = 4000;
+    QByteArray out("GIF89a");
+    metafilewriter::put16(out, size.width());
+    metafilewriter::put16(out, size.height());
+    out.append(char(0x81)).append(char(0)).append(char(0));  // a global table of 4 colours
+    out.append(QByteArray::fromHex("808080000000ffffff0000ff"));
+    out.append(',');
+    for (const int v : {0, 0, size.width(), size.height()})
+        metafilewriter::put16(out, v);
+    out.append(char(0)).append(char(kMinCodeSize));
+    QByteArray codes;
+    quint32 bits = 0;
+    int used = 0;
+    int width = kMinCodeSize + 1;
+    const auto putCode = [&](int code) {
+        bits |= quint32(code) << used;
+        for (used += width; used >= 8; used -= 8, bits >>= 8)
+            codes.append(char(bits & 0xFF));
+    };
+    int next = kFirstFree;
+    putCode(kClear);
+    for (qint64 left = qint64(size.width()) * size.height(); left > 0;) {
+        // The table holds runs of 1 pixel (the colour itself) and of 2 up to this many (kFirstFree upwards).
+        const qint64 longest = 1 + (next - kFirstFree);
+        const qint64 run = std::min(left, longest);
+        putCode(run == 1 ? 0 : int(kFirstFree + run - 2));
+        left -= run;
+        if (left == 0)
+            break;
+        // The run and the pixel after it, one longer.
+        if (++next > (1 << width) && width < kLargestWidth)
+            ++width;
+        if (next == kClearAt) {
+            putCode(kClear);
+            width = kMinCodeSize + 1;
+            next = kFirstFree;
+        }
+    }
+    putCode(kEnd);
+    if (used > 0)
+        codes.append(char(bits & 0xFF));
+    for (qsizetype at = 0; at < codes.size(); at += 255) {
+        const QByteArray block = codes.mid(at, 255);
+        out.append(char(block.size())).append(block);
+    }
+    out.append(char(0)).append(';');
+    return out;
+}
+
+// A decode for a view takes no more than a view may, counted in the format it is made in; only the full detail
+// takes up to what a photograph of 12000 x 8000 takes whole. A GIF of one grey whose frame fills a screen of
+// 8500 x 8500 pixels (54 KB) is decoded whole, 276 MiB: more than a view may take, within the full detail. An
+// 8-bit run-length coded BMP of 1 KB claiming 9500 x 9500 pixels is decoded whole at a byte a pixel, 86 MiB.
+TEST(PictureMemory, AViewTakesNoMoreThanAViewMay)
+{
+    const QSize screen(1920, 1080);
+    const QByteArray gif = gifOfOneColour(QSize(8500, 8500));
+    const QByteArray rle = hostilepictures::rle8BmpClaiming(9500);
+    const struct {
+        const char* name;
+        std::function<pictureio::Result()> decode;
+        QSize decoded;  // empty: refused
+        int grey;       // of the picture's pixels
+        long long maxAboveStart;
+    } cases[] = {
+        {"gif 8500 x 8500 for a view", [&] { return pictureio::decode(gif, screen); }, QSize(), 0, 64ll << 20},
+        {"gif 8500 x 8500 at full detail", [&] { return pictureio::decodeFullDetail(gif); }, QSize(8500, 8500), 128,
+         pictureio::kFullDetailBudgetBytes},
+        {"rle8 bmp claiming 9500 x 9500 for a view", [&] { return pictureio::decode(rle, screen); }, QSize(9500, 9500),
+         0, 128ll << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long above = peakmemory::aboveStart([&] {
+            const pictureio::Result result = c.decode();
+            if (c.decoded.isEmpty() ? result.error != Error::TooLarge
+                                    : !result.isOk() || result.image.size() != c.decoded
+                                          || qGray(result.image.pixel(4000, 4000)) != c.grey)
+                ::_exit(2);
+        });
+        ASSERT_GE(above, 0) << "not measured, or the picture was not " << (c.decoded.isEmpty() ? "refused" : "decoded");
+        EXPECT_LT(above, c.maxAboveStart) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// A photograph of 12000 x 8000 coded progressively, as Qt's writer and many web exports code it: libjpeg holds
+// all its coefficients while it decodes, whatever the scale (275 MiB at 4:2:0), the decoder's own working memory
+// beside the picture. It shows fitted and at its full detail, whole.
+TEST(PictureMemory, AProgressivePhotographShowsFittedAndAtItsFullDetail)
+{
+    const QSize size(12000, 8000);
+    QByteArray bytes;
+    {
+        QImage photograph(size, QImage::Format_RGB32);
+        photograph.fill(Qt::blue);
+        {
+            QPainter painter(&photograph);
+            painter.fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::red);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(photograph));
+    }
+    const struct {
+        const char* name;
+        std::function<pictureio::Result()> decode;
+        QSize decoded;
+        long long maxAboveStart;
+    } cases[] = {
+        {"fitted", [&] { return pictureio::decode(bytes, QSize(1920, 1080)); }, QSize(3000, 2000),
+         pictureio::kJpegCoefficientBudgetBytes + (64ll << 20)},
+        {"full detail", [&] { return pictureio::decodeFullDetail(bytes); }, size,
+         pictureio::kJpegCoefficientBudgetBytes + pictureio::kFullDetailBudgetBytes + (64ll << 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long long above = peakmemory::aboveStart([&] {
+            const pictureio::Result result = c.decode();
+            if (!result.isOk() || result.image.size() != c.decoded)
+                ::_exit(2);
+        });
+        ASSERT_GE(above, 0) << "not measured, or the photograph did not decode";
+        EXPECT_LT(above, c.maxAboveStart) << above / (1 << 20) << " MiB";
         RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
     }
 }

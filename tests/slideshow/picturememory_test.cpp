@@ -1,6 +1,7 @@
 // The memory the pictures of a library take through the paths that decode more than the fitted view shows:
 // the full detail that zoom and the full-screen window ask for, and the neighbours decoded ahead. Each is
 // measured in a child process, from before its window is made.
+#include "tests/picture/bmpwriter.h"
 #include "tests/picture/flatpng.h"
 #include "tests/picture/peakmemory.h"
 #include "tests/slideshow/showfixture.h"
@@ -8,6 +9,9 @@
 #include "library/handoff.h"
 #include "viewer/view/decodeworker.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
 #include <QTest>
 
 #include <algorithm>
@@ -51,14 +55,21 @@ protected:
     }
 };
 
+enum class DetailView
+{
+    HighestZoom,
+    FullScreen,
+    HighestZoomThenFullScreen
+};
+
 struct DetailCase
 {
     const char *name;
     QByteArray (*picture)();
-    bool fullScreen;
-    QSize detail;    // the most detail it is shown with
-    int aheadBeside; // neighbours held beside it then
-    bool measured;   // its peak memory is held to the goal
+    DetailView view;
+    QSize detail;              // the most detail it is shown with
+    int aheadBeside;           // neighbours held beside it then
+    long long maxAboveStart;   // its peak memory's bound; 0: not measured
 };
 
 // 1.2 GB of rows in 1.1 MB.
@@ -72,12 +83,37 @@ QByteArray photo12000x8000()
     return catalogue_test::halvesJpeg(QSize(12000, 8000));
 }
 
+// As cameras' photographs come from many a program that saves for the web: libjpeg holds all its coefficients
+// while it decodes, fitted or whole (275 MiB).
+QByteArray progressivePhoto12000x8000()
+{
+    QImage photograph(12000, 8000, QImage::Format_RGB32);
+    photograph.fill(Qt::blue);
+    {
+        QPainter painter(&photograph);
+        painter.fillRect(QRect(0, 0, 6000, 8000), Qt::red);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    writer.write(photograph);
+    return bytes;
+}
+
+// An engineering drawing scanned at 1 bit a pixel (17 MB): its full detail is 7000 x 4950, in grey levels.
+QByteArray scan14000x9900()
+{
+    return bmpwriter::monoScan(QSize(14000, 9900));
+}
+
 class DetailMemoryTest : public PictureMemoryTest, public ::testing::WithParamInterface<DetailCase>
 {
 };
 
 // The picture zoomed to five times its fit, or in the full-screen window (a screen larger than its fitted
-// decode), with a small picture after it.
+// decode), or both one after the other, with a small picture after it.
 TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
 {
     const DetailCase c = GetParam();
@@ -88,37 +124,46 @@ TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
         ASSERT_NE(w->shownPicture().size(), w->shownPictureSize()) << "shown reduced";
         settle();
         ASSERT_EQ(w->aheadPicturesHeld(), 1);
-        QSize detail;
-        if (c.fullScreen) {
+        if (c.view != DetailView::FullScreen) {
+            w->Slider1.setValue(100);
+            settle();
+            EXPECT_EQ(w->Image1.picture().size(), c.detail) << "zoomed";
+        }
+        if (c.view != DetailView::HighestZoom) {
+            QSize detail;
             inFullScreen([&](picmax &) {
                 settle();
                 detail = w->pictureFor(QSize(100000, 100000), statement::DetailUser::FullScreen).size();
             });
-        } else {
-            w->Slider1.setValue(100);
-            settle();
-            detail = w->Image1.picture().size();
+            EXPECT_EQ(detail, c.detail) << "in full screen";
         }
-        EXPECT_EQ(detail, c.detail);
         EXPECT_EQ(w->aheadPicturesHeld(), c.aheadBeside);
         w.reset();
     };
-    if (!c.measured) {
+    if (c.maxAboveStart == 0) {
         run();
         return;
     }
     const long long above = peakInChild(run);
     ASSERT_GE(above, 0);
-    EXPECT_LT(above, kShownGoal);
+    EXPECT_LT(above, c.maxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Detail, DetailMemoryTest,
-    ::testing::Values(DetailCase{"Png20000AtTheHighestZoom", black20000, false, {5000, 5000}, 1, true},
-                      DetailCase{"Png20000InFullScreen", black20000, true, {5000, 5000}, 1, true},
-                      // Its full detail alone passes the budget of the view: nothing is held beside it.
-                      DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, false, {12000, 8000}, 0,
-                                 false}),
+    ::testing::Values(
+        DetailCase{"Png20000AtTheHighestZoom", black20000, DetailView::HighestZoom, {5000, 5000}, 1, kShownGoal},
+        DetailCase{"Png20000InFullScreen", black20000, DetailView::FullScreen, {5000, 5000}, 1, kShownGoal},
+        DetailCase{"Scan14000x9900AtTheHighestZoomThenInFullScreen", scan14000x9900,
+                   DetailView::HighestZoomThenFullScreen, {7000, 4950}, 1, kShownGoal},
+        // Its full detail alone passes the budget of the view: nothing is held beside it.
+        DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, DetailView::HighestZoom, {12000, 8000}, 0,
+                   0},
+        // Beside the full detail, libjpeg's coefficients while it decodes.
+        DetailCase{"ProgressivePhotograph12000x8000AtTheHighestZoom", progressivePhoto12000x8000,
+                   DetailView::HighestZoom, {12000, 8000}, 0,
+                   pictureio::kFullDetailBudgetBytes + pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ReadAheadCase

@@ -394,7 +394,8 @@ protected:
     samplegen::LibraryOptions libraryOptions() const override
     {
         samplegen::LibraryOptions options = ZoomTest::libraryOptions();
-        options.formats = {samplegen::PictureFormat::Jpeg, samplegen::PictureFormat::Bmp};
+        // The second picture, a GIF, is decoded whole.
+        options.formats = {samplegen::PictureFormat::Jpeg, samplegen::PictureFormat::Gif};
         options.largePicture = 1;
         options.largeSize = kOwnSize;
         return options;

@@ -68,6 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     }
     check(pictureio::decode(bytes, kView), kView);
-    check(pictureio::decode(bytes), QSize());
+    check(pictureio::decodeFullDetail(bytes), pictureio::fullDetailView(pictureio::probeSize(bytes)));
     return 0;
 }

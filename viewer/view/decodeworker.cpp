@@ -111,7 +111,7 @@ void DecodeWorker::run()
 
         pictureio::Result result;
         try {
-            result = fitWithin.isEmpty() ? pictureio::decode(bytes) : pictureio::decode(bytes, fitWithin);
+            result = fitWithin.isEmpty() ? pictureio::decodeFullDetail(bytes) : pictureio::decode(bytes, fitWithin);
         } catch (const std::bad_alloc &) {
             result.error = pictureio::Error::TooLarge;
         }

@@ -1,7 +1,5 @@
 #include "viewer/view/picturebudget.h"
 
-#include "platform/forms/picture/pictureio.h"
-
 namespace viewer {
 
 namespace {
@@ -17,12 +15,12 @@ qint64 pictureBytes(QSize size)
 
 QSize fullDetailSize(QSize pictureSize)
 {
-    return pictureio::reducedSize(pictureSize, pictureio::reductionWithin(pictureSize, kFullDetailPixels));
+    return pictureio::fullDetailSize(pictureSize);
 }
 
 QSize fullDetailView(QSize pictureSize)
 {
-    return pictureio::viewForReduction(pictureSize, pictureio::reductionWithin(pictureSize, kFullDetailPixels));
+    return pictureio::fullDetailView(pictureSize);
 }
 
 } // namespace viewer

@@ -1,21 +1,22 @@
 #pragma once
 
+#include "platform/forms/picture/pictureio.h"
+
 #include <QSize>
 
 // How much of its memory the view gives to decoded pictures.
 namespace viewer {
 
-// The most pixels the full detail of a picture is decoded with. A photograph of 12000 x 8000, as large as
-// photographs come from a camera, still zooms to its own pixels (366 MiB at four bytes a pixel); a larger
-// picture shows the most detail within the budget, its decode reduced by the smallest power of two that fits
-// (a 20000 x 20000 picture 5000 x 5000). Not below 8192 x 8192: a JPEG reduces by 8 at the most.
-inline constexpr qint64 kFullDetailPixels = qint64(12000) * 8000;
+// The most pixels the full detail of a picture is decoded with, the picture loader's: a photograph of
+// 12000 x 8000 still zooms to its own pixels; a larger picture shows the most detail within them, its decode
+// reduced by the smallest power of two that fits (a 20000 x 20000 picture 5000 x 5000).
+inline constexpr qint64 kFullDetailPixels = pictureio::kFullDetailPixels;
 
 // The most memory the decoded pictures of the view take together: the picture shown, its full detail, the
-// neighbours decoded ahead and a picture being decoded to take the place of the one shown. With the window's
-// own memory a view stays below 300 MB. Only a full detail larger than this (up to kFullDetailPixels) takes
-// more, and nothing else is held beside it then.
-inline constexpr qint64 kHeldPictureBytes = qint64(256) << 20;
+// neighbours decoded ahead and a picture being decoded to take the place of the one shown. It is what one
+// decode for a view may take, so that with the window's own memory a view stays below 300 MB. Only a full
+// detail larger than this (up to kFullDetailPixels) takes more, and nothing else is held beside it then.
+inline constexpr qint64 kHeldPictureBytes = pictureio::kViewBudgetBytes;
 
 // A picture of size counted as it is drawn, four bytes a pixel.
 qint64 pictureBytes(QSize size);

@@ -307,7 +307,7 @@ QImage statement::fullPicture()
         loaded = m_decodeWorker->finishNow(DetailLane);
     if (!loaded) {
         makeRoomForFullDetail(false);
-        loaded = pictureio::decode(detailBytes(), viewer::fullDetailView(m_pictureSize));
+        loaded = pictureio::decodeFullDetail(detailBytes());
     }
     return keepFullDetail(std::move(*loaded)) ? m_fullPicture : m_picture;
 }
@@ -385,7 +385,7 @@ void statement::requestFullDetail()
         return;
     makeRoomForFullDetail(true);
     const quint64 number = m_pictureNumber;
-    decodeWorker().start(DetailLane, bytes, viewer::fullDetailView(m_pictureSize),
+    decodeWorker().start(DetailLane, bytes, QSize(),
                          [this, number](pictureio::Result result) { fullDetailArrived(number, std::move(result)); });
 }
 

@@ -1,5 +1,6 @@
 #include "platform/forms/picture/pictureio.h"
 
+#include "platform/forms/picture/bmpheader.h"
 #include "platform/forms/picture/gifframe.h"
 #include "platform/forms/picture/iconentry.h"
 #include "platform/forms/picture/metafileconverter.h"
@@ -20,23 +21,33 @@ namespace {
 constexpr qsizetype kSniffBytes = 88;
 // Past 65535 pixels a side no picture is decoded; 2^14 brings that to 4.
 constexpr int kLargestDivisor = 1 << 14;
+// A JPEG reduces by 8 at the most while it decodes: the full detail of the largest holds its eighth.
+static_assert(kFullDetailPixels >= qint64(kMaxSidePixels / 8 + 1) * (kMaxSidePixels / 8 + 1),
+              "a JPEG of any size has a full detail");
 
+using detail::Budget;
 using detail::failure;
+
+Budget budgetFor(QSize fitWithin)
+{
+    return fitWithin.isEmpty() ? Budget::FullDetail : Budget::View;
+}
 
 bool isRaster(Format format)
 {
     return format != Format::Unknown && format != Format::Wmf && format != Format::Emf;
 }
 
-Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin)
+Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin, Budget budget)
 {
     const detail::MetafileLayout layout =
         format == Format::Wmf ? detail::inspectWmf(bytes) : detail::inspectEmf(bytes);
     if (!layout.isValid)
         return failure(Error::InvalidData, format, layout.error);
     if (layout.pixelSize.isValid()) {
-        const Result checked = detail::checkDecodedSize(layout.pixelSize, format,
-                                                        detail::metafileRenderSize(layout.pixelSize, fitWithin));
+        const Result checked =
+            detail::checkDecodedSize(layout.pixelSize, format, detail::metafileRenderSize(layout.pixelSize, fitWithin),
+                                     QImage::Format_ARGB32_Premultiplied, budget);
         if (!checked.isOk())
             return checked;
     }
@@ -51,7 +62,8 @@ Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin)
                        QStringLiteral("%1 could not be converted: %2").arg(formatName(format), rendering.error));
     if (rendering.image.isNull()) {
         // A standard metafile without window extent whose drawing reaches past the caps.
-        const Result checked = detail::checkDecodedSize(rendering.pixelSize, format);
+        const Result checked = detail::checkDecodedSize(rendering.pixelSize, format, QSize(),
+                                                        QImage::Format_ARGB32_Premultiplied, budget);
         return checked.isOk() ? failure(Error::InvalidData, format,
                                         QStringLiteral("%1 gave no picture").arg(formatName(format)))
                               : checked;
@@ -64,7 +76,7 @@ Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin)
     return result;
 }
 
-Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head, QSize fitWithin)
+Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head, QSize fitWithin, Budget budget)
 {
     const Format format = detectFormat(head);
     if (format == Format::Unknown)
@@ -72,15 +84,15 @@ Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& 
                        QStringLiteral("the data (%1 bytes, starting %2) is no picture format that can be read")
                            .arg(totalBytes).arg(QString::fromLatin1(head.left(8).toHex(' '))));
     if (isRaster(format))
-        return detail::decodeRaster(device, format, totalBytes, fitWithin);
+        return detail::decodeRaster(device, format, totalBytes, fitWithin, budget);
 
-    if (totalBytes > kPictureBudgetBytes)
+    if (totalBytes > kFullDetailBudgetBytes)
         return failure(Error::TooLarge, format, QStringLiteral("metafile of %1 bytes is too large").arg(totalBytes));
     const QByteArray bytes = device->readAll();
     if (bytes.size() != totalBytes)
         return failure(Error::InvalidData, format,
                        QStringLiteral("read %1 of %2 bytes of the metafile").arg(bytes.size()).arg(totalBytes));
-    return decodeMetafile(bytes, format, fitWithin);
+    return decodeMetafile(bytes, format, fitWithin, budget);
 }
 
 }  // namespace
@@ -135,12 +147,21 @@ Result decode(const QByteArray& bytes, QSize fitWithin)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes), fitWithin);
+    return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes), fitWithin, budgetFor(fitWithin));
+}
+
+Result decodeFullDetail(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeFromDevice(&buffer, bytes.size(), bytes.left(kSniffBytes), fullDetailView(probeSize(bytes)),
+                            Budget::FullDetail);
 }
 
 Result decode(QIODevice* device, qint64 totalBytes, QSize fitWithin)
 {
-    return decodeFromDevice(device, totalBytes, device->peek(kSniffBytes), fitWithin);
+    return decodeFromDevice(device, totalBytes, device->peek(kSniffBytes), fitWithin, budgetFor(fitWithin));
 }
 
 QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
@@ -169,10 +190,12 @@ int reductionFor(QSize pictureSize, QSize fitWithin)
 bool decodesAlike(const Result& result, QSize a, QSize b)
 {
     // Pictures are decoded for their view only through the divisor; a JPEG's stops at 8. An icon's PNG is
-    // reduced as any PNG, and a GIF whose frame is smaller than its screen has the screen reduced.
+    // reduced as any PNG, a GIF whose frame is smaller than its screen has the screen reduced, and a BMP of
+    // uncompressed rows is reduced.
     switch (result.format) {
     case Format::Jpeg:
         return std::min(reductionFor(result.pixelSize, a), 8) == std::min(reductionFor(result.pixelSize, b), 8);
+    case Format::Bmp:
     case Format::Gif:
     case Format::Png:
     case Format::Icon:
@@ -211,6 +234,20 @@ QSize viewForReduction(QSize pictureSize, int divisor)
     return QSize(std::max(1, pictureSize.width() / divisor), std::max(1, pictureSize.height() / divisor));
 }
 
+QSize fullDetailSize(QSize pictureSize)
+{
+    if (!pictureSize.isValid() || pictureSize.isEmpty())
+        return {};
+    return reducedSize(pictureSize, reductionWithin(pictureSize, kFullDetailPixels));
+}
+
+QSize fullDetailView(QSize pictureSize)
+{
+    if (!pictureSize.isValid() || pictureSize.isEmpty())
+        return {};
+    return viewForReduction(pictureSize, reductionWithin(pictureSize, kFullDetailPixels));
+}
+
 QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin)
 {
     const QSize own = probeSize(bytes);
@@ -221,6 +258,11 @@ QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin)
         return reducedSize(own, std::min(reductionFor(own, fitWithin), 8));
     case Format::Png:
         return reducedSize(own, reductionFor(own, fitWithin));
+    case Format::Bmp:
+        // Uncompressed rows are reduced as they are read; run-length coded ones are decoded whole.
+        return detail::inspectBmp(bytes.left(detail::kBmpHeaderPeekBytes), bytes.size()).hasPlainRows
+            ? reducedSize(own, reductionFor(own, fitWithin))
+            : own;
     case Format::Icon:
     case Format::Cursor: {
         // An icon's PNG is reduced as any PNG; its bitmap is decoded whole.
@@ -259,7 +301,7 @@ Result load(const QString& path, QSize fitWithin)
     if (!file.open(QIODevice::ReadOnly))
         return failure(Error::NotFound, Format::Unknown,
                        QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-    Result result = decodeFromDevice(&file, file.size(), file.peek(kSniffBytes), fitWithin);
+    Result result = decodeFromDevice(&file, file.size(), file.peek(kSniffBytes), fitWithin, budgetFor(fitWithin));
     if (!result.isOk())
         result.message = path + QStringLiteral(": ") + result.message;
     return result;

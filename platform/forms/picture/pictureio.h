@@ -53,16 +53,36 @@ struct Result {
 constexpr int kMaxSidePixels = 65535;
 constexpr qint64 kMaxPicturePixels = qint64(1) << 30;
 
-// The memory one decoded picture may take, counted at 4 bytes a pixel whatever its format: a photograph of
-// 12000 x 8000 pixels whole (366 MiB), the most detail a picture is ever shown with; the view's full detail
-// keeps within it. A picture shown fitted takes far less: a JPEG or a PNG is decoded reduced for the view,
-// a GIF's frame smaller than its screen is drawn on the screen made reduced, and what is decoded whole (a
-// BMP, a GIF, an icon's bitmap) is a picture whose bytes hold what it shows. Every decoder is held to it
-// where it allocates: the sizes a header, a GIF's screen, an icon's entry or a JPEG's coefficients claim
-// are checked against it before decoding, and Qt's image readers get it as their allocation limit. Chunks
-// are no way around it: a PNG's are walked as it is read, and one longer than the bytes left never reaches
-// libpng. A picture that needs more is unreadable, as a damaged one is.
-constexpr qint64 kPictureBudgetBytes = qint64(12000) * 8000 * 4;
+// The most pixels a picture is decoded with: a photograph of 12000 x 8000, as large as photographs come from a
+// camera, whole. A larger picture is never decoded whole: its full detail (decodeFullDetail) is its largest
+// power-of-two reduction within these pixels, as far as its format reduces while it decodes (a 20000 x 20000
+// PNG at 5000 x 5000); one whose format does not (a run-length coded BMP, a GIF whose frame fills its screen,
+// an icon's bitmap) is unreadable.
+constexpr qint64 kFullDetailPixels = qint64(12000) * 8000;
+
+// What one decoded picture may take, counted in the format its decoder makes it in, as Qt's readers count
+// their allocation limit (a 1-bit BMP that Qt decodes whole takes a bit a pixel, a photograph 4 bytes), in
+// two budgets. Each decoder is held to them where it allocates: the sizes a header, a GIF's screen, an
+// icon's entry claim are checked before decoding, and Qt's readers get the larger as their allocation limit.
+// Chunks are no way around them: a PNG's are walked as it is read, and one longer than the bytes left never
+// reaches libpng. A picture that needs more is unreadable, as a damaged one is.
+//
+// The full detail, decoded whole or reduced within kFullDetailPixels (decodeFullDetail, and a decode without
+// a view): the photograph of kFullDetailPixels whole at 4 bytes a pixel, 366 MiB.
+constexpr qint64 kFullDetailBudgetBytes = kFullDetailPixels * 4;
+// A decode for a view (decode and load with a fitWithin): 256 MiB. A JPEG, a PNG and a BMP of uncompressed
+// rows are decoded reduced to about the size shown, a GIF's frame smaller than its screen is drawn on the
+// screen made reduced; what is decoded whole (a run-length coded BMP, a GIF, an icon's bitmap) must fit in
+// it. With the window's own memory a view stays below 300 MB; the viewer holds all the pictures it keeps
+// within the same.
+constexpr qint64 kViewBudgetBytes = qint64(256) << 20;
+
+// A JPEG coded in several scans (progressive, or a scan a component) has all its coefficients held by
+// libjpeg while it decodes, at whatever scale it is decoded: the decoder's own working memory, beside the
+// picture it makes. They may take what a photograph of kFullDetailPixels takes at 4:2:0 sampling, 1.5
+// samples of 2 bytes a pixel (275 MiB), so that such a photograph shows fitted and zooms to its full detail,
+// while half a megabyte of scans that claims a larger frame is refused.
+constexpr qint64 kJpegCoefficientBudgetBytes = kFullDetailPixels * 3;
 
 Result load(const QString& path);
 Result load(const QString& path, QSize fitWithin);
@@ -70,10 +90,16 @@ Result decode(const QByteArray& bytes);
 // Decodes for a view of fitWithin pixels: a picture larger than the view is decoded at 1/divisor of
 // its size (reductionFor), which still covers the picture fitted into the view, so that drawing it at
 // the fitted size loses nothing. A JPEG goes no further than 1/8, its smallest scale; a PNG, also one in
-// an icon, is reduced while it is decoded; a GIF whose first frame is smaller than its screen has the frame
-// drawn reduced on the reduced screen; a metafile is drawn at that size. Other formats are decoded whole.
-// pixelSize is the picture's own size either way.
+// an icon, and a BMP of uncompressed rows are reduced while they are decoded; a GIF whose first frame is
+// smaller than its screen has the frame drawn reduced on the reduced screen; a metafile is drawn at that
+// size. Other formats are decoded whole. pixelSize is the picture's own size either way. The decode may
+// take kViewBudgetBytes; an empty fitWithin decodes the picture whole, within kFullDetailBudgetBytes.
 Result decode(const QByteArray& bytes, QSize fitWithin);
+
+// The picture's full detail: the picture whole when it is within kFullDetailPixels, else decoded for
+// fullDetailView, its largest power-of-two reduction within them as far as its format reduces. It may take
+// kFullDetailBudgetBytes.
+Result decodeFullDetail(const QByteArray& bytes);
 
 // The same for the picture of totalBytes bytes that device holds from its current position.
 Result decode(QIODevice* device, qint64 totalBytes, QSize fitWithin);
@@ -96,6 +122,10 @@ QSize reducedSize(QSize pictureSize, int divisor);
 // A view for which decode() reduces a pictureSize picture by divisor (reductionFor of the two is divisor), as
 // far as its format reduces; an empty size, the picture whole, for divisor 1.
 QSize viewForReduction(QSize pictureSize, int divisor);
+// The most detail a pictureSize picture is decoded with, within kFullDetailPixels, and the view it is decoded
+// for to have it (an empty size: the picture whole).
+QSize fullDetailSize(QSize pictureSize);
+QSize fullDetailView(QSize pictureSize);
 // The size the picture of bytes is decoded at for a view of fitWithin (an empty size: its own), read from its
 // header alone: reduced as its format reduces, a GIF on its logical screen. An invalid size when the header
 // cannot be read.

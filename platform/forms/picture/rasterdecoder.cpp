@@ -1,6 +1,7 @@
 #include "platform/forms/picture/rasterdecoder.h"
 
 #include "platform/forms/picture/bmpheader.h"
+#include "platform/forms/picture/bmpreduce.h"
 #include "platform/forms/picture/devicescan.h"
 #include "platform/forms/picture/gifframe.h"
 #include "platform/forms/picture/iconentry.h"
@@ -20,6 +21,7 @@ namespace pictureio::detail {
 namespace {
 
 constexpr qint64 kBytesPerPixel = 4;
+constexpr qint64 kBitsPerPixel = 32;
 constexpr qint64 kBytesPerMiB = qint64(1) << 20;
 // How many pixels one byte of the format's data can stand for at the very most. A JPEG codes each 8 x 8
 // block of its largest component in at least one bit of a Huffman code (an arithmetic coder needs less, a
@@ -45,16 +47,34 @@ QByteArray qtFormat(Format format)
 }
 
 // Qt's readers refuse to allocate a picture beyond their allocation limit (128 MiB by default), counted in
-// the bytes of the format they decode to. What a header claims is checked against the budget before they
-// read; the limit holds them to it where they allocate what no header told of beforehand, such as the
-// picture a PNG inside an icon, or a GIF's canvas, turns out to need.
+// the bytes of the format they decode to. What a header claims is checked against the budget of the decode
+// before they read; the limit, the larger budget as it is one for every decode, holds them where they
+// allocate what no header told of beforehand, such as the picture a PNG inside an icon, or a GIF's canvas,
+// turns out to need.
 void setQtAllocationLimit()
 {
     static std::once_flag once;
     // The limit is in whole megabytes; it is rounded up so that the budget itself passes.
     std::call_once(once, [] {
-        QImageReader::setAllocationLimit(int((kPictureBudgetBytes + kBytesPerMiB - 1) / kBytesPerMiB));
+        QImageReader::setAllocationLimit(int((kFullDetailBudgetBytes + kBytesPerMiB - 1) / kBytesPerMiB));
     });
+}
+
+qint64 budgetBytes(Budget budget)
+{
+    return budget == Budget::View ? kViewBudgetBytes : kFullDetailBudgetBytes;
+}
+
+QString budgetName(Budget budget)
+{
+    return budget == Budget::View ? QStringLiteral("in a view") : QStringLiteral("at its full detail");
+}
+
+// The bytes a picture of size takes in format, its rows padded to 32 bits as QImage pads them.
+qint64 imageBytes(QSize size, QImage::Format format)
+{
+    const qint64 bits = format == QImage::Format_Invalid ? kBitsPerPixel : QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * bits + 31) / 32 * 4 * size.height();
 }
 
 // MemAvailable from /proc/meminfo, or -1 when it cannot be read.
@@ -103,20 +123,26 @@ Result failure(Error error, Format format, const QString& message)
     return result;
 }
 
-Result checkDecodedSize(QSize size, Format format, QSize decoded)
+Result checkDecodedSize(QSize size, Format format, QSize decoded, QImage::Format madeFormat, Budget budget)
 {
     const Result capped = checkCaps(size, format);
     if (!capped.isOk())
         return capped;
     // What is made is the decoded picture, which may be a reduced one.
     const QSize made = decoded.isValid() ? decoded : size;
-    const qint64 madeBytes = qint64(made.width()) * made.height() * kBytesPerPixel;
-    if (madeBytes > kPictureBudgetBytes)
+    const qint64 madePixels = qint64(made.width()) * made.height();
+    if (madePixels > kFullDetailPixels)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("%1 picture decoded at %2 x %3 pixels would have more than the %4 pixels a "
+                                      "picture may take")
+                           .arg(formatName(format)).arg(made.width()).arg(made.height()).arg(kFullDetailPixels));
+    const qint64 madeBytes = imageBytes(made, madeFormat);
+    if (madeBytes > budgetBytes(budget))
         return failure(Error::TooLarge, format,
                        QStringLiteral("%1 picture decoded at %2 x %3 pixels would take %4 MiB, more than the %5 MiB "
-                                      "a picture may take")
+                                      "a picture may take %6")
                            .arg(formatName(format)).arg(made.width()).arg(made.height())
-                           .arg(madeBytes / kBytesPerMiB).arg(kPictureBudgetBytes / kBytesPerMiB));
+                           .arg(madeBytes / kBytesPerMiB).arg(budgetBytes(budget) / kBytesPerMiB).arg(budgetName(budget)));
     const qint64 available = availableMemoryBytes();
     if (available >= 0 && madeBytes > available)
         return failure(Error::TooLarge, format,
@@ -171,6 +197,11 @@ QSize rasterHeaderSize(QIODevice* device, Format format)
         if (!screen.isEmpty())
             return screen;
     }
+    if (format == Format::Bmp) {
+        const BmpLayout layout = inspectBmp(device->peek(kBmpHeaderPeekBytes), device->size() - device->pos());
+        if (layout.isValid)
+            return layout.size;
+    }
     QImageReader reader(device, qtFormat(format));
     reader.setAutoDetectImageFormat(false);
     return reader.size();
@@ -180,13 +211,15 @@ namespace {
 
 // The picture through Qt's reader of its format, reduced where the format allows; iconSize is the size an
 // icon's bitmap is decoded at.
-Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin, QSize iconSize = {})
+Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin, Budget budget,
+                        QSize iconSize = {})
 {
     const qint64 start = device->pos();
+    BmpLayout bmp;
     if (format == Format::Bmp) {
-        const BmpLayout layout = inspectBmp(device->peek(kBmpHeaderPeekBytes), totalBytes);
-        if (!layout.isValid)
-            return failure(layout.tooLarge ? Error::TooLarge : Error::InvalidData, format, layout.error);
+        bmp = inspectBmp(device->peek(kBmpHeaderPeekBytes), totalBytes);
+        if (!bmp.isValid)
+            return failure(bmp.tooLarge ? Error::TooLarge : Error::InvalidData, format, bmp.error);
     }
     const QString incomplete = format == Format::Jpeg ? checkJpegComplete(device)
         : format == Format::Gif                       ? checkGifComplete(device)
@@ -200,8 +233,9 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     // A PNG's size is in its first chunk; an icon's reader tells the size its directory gives, which is not
-    // what it decodes at.
+    // what it decodes at; Qt's BMP reader tells a negative height for rows stored from the top.
     const QSize declared = format == Format::Png ? readPngHeader(device->peek(kPngHeadBytes)).size
+        : format == Format::Bmp                  ? bmp.size
         : iconSize.isValid()                     ? iconSize
                                                  : reader.size();
     if (!declared.isValid())
@@ -212,12 +246,12 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     const QSize canvas = screen.isEmpty() ? declared : screen;
 
     // JPEG decodes at 1/2, 1/4 or 1/8 of its size in the transform itself, at a fraction of the work; a PNG
-    // is reduced row by row as it is decoded, by any power of two. The size asked for is the one that scale
-    // gives, so that the reader does not resample it afterwards.
+    // is reduced row by row as it is decoded, and a BMP's uncompressed rows as they are read, by any power of
+    // two. The size asked for is the one that scale gives, so that the reader does not resample it afterwards.
     int divisor = 1;
     if (format == Format::Jpeg)
         divisor = std::min(reductionFor(declared, fitWithin), kLargestJpegDivisor);
-    else if (format == Format::Png)
+    else if (format == Format::Png || (format == Format::Bmp && bmp.hasPlainRows))
         divisor = reductionFor(declared, fitWithin);
     for (const QSize claimed : {declared, screen}) {
         const Result capped = claimed.isEmpty() ? Result() : checkCaps(claimed, format);
@@ -231,25 +265,31 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     device->seek(start);
     const qint64 needed = minimumBytes(device, format, canvas.expandedTo(declared));
     const qint64 coefficientBytes = format == Format::Jpeg ? jpegBufferedCoefficientBytes(device) : 0;
+    const QImage::Format reducedBmp = format == Format::Bmp && divisor > 1 ? bmpReducedFormat(device, bmp)
+                                                                           : QImage::Format_Invalid;
     device->seek(readerPosition);
     if (needed > totalBytes)
         return failure(Error::InvalidData, format,
                        QStringLiteral("%1 picture of %2 x %3 pixels needs at least %4 bytes of data, it has %5")
                            .arg(formatName(format)).arg(canvas.width()).arg(canvas.height()).arg(needed).arg(totalBytes));
 
-    const QSize decodedSize((declared.width() + divisor - 1) / divisor, (declared.height() + divisor - 1) / divisor);
-    const Result checked = checkDecodedSize(declared, format, decodedSize);
+    // The decode is counted in the format it makes: a reduced PNG 32 bits, a reduced BMP 8-bit grey or 32 bits
+    // as its palette asks; Qt's readers tell theirs from the header, all but the GIF one, which makes 32 bits.
+    const QSize decodedSize = reducedSize(declared, divisor);
+    const QImage::Format made = format == Format::Png && divisor > 1 ? QImage::Format_RGB32
+        : format == Format::Bmp && divisor > 1                       ? reducedBmp
+                                                                     : reader.imageFormat();
+    const Result checked = checkDecodedSize(declared, format, decodedSize, made, budget);
     if (!checked.isOk())
         return checked;
     // A JPEG coded in several scans has all its coefficients held while it decodes, at any scale: a few
     // hundred kilobytes of scans claiming a big frame would take gigabytes.
-    const qint64 decodingBytes = coefficientBytes + qint64(decodedSize.width()) * decodedSize.height() * kBytesPerPixel;
-    if (coefficientBytes > 0 && decodingBytes > kPictureBudgetBytes)
+    if (coefficientBytes > kJpegCoefficientBudgetBytes)
         return failure(Error::TooLarge, format,
-                       QStringLiteral("JPEG picture of %1 x %2 pixels coded in several scans takes %3 MiB to decode, "
-                                      "more than the %4 MiB a picture may take")
-                           .arg(declared.width()).arg(declared.height()).arg(decodingBytes / kBytesPerMiB)
-                           .arg(kPictureBudgetBytes / kBytesPerMiB));
+                       QStringLiteral("JPEG picture of %1 x %2 pixels coded in several scans holds %3 MiB of "
+                                      "coefficients while it decodes, more than the %4 MiB its decoder may hold")
+                           .arg(declared.width()).arg(declared.height()).arg(coefficientBytes / kBytesPerMiB)
+                           .arg(kJpegCoefficientBudgetBytes / kBytesPerMiB));
     // A GIF's first frame smaller than its screen, shown reduced: Qt's reader would make the whole screen
     // first, whatever the frame. The frame is decoded alone and drawn on the screen made at the reduced size.
     if (format == Format::Gif && !screen.isEmpty() && reductionFor(screen, fitWithin) > 1) {
@@ -260,7 +300,7 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
             return decodeGifOnReducedScreen(frame, screen, reductionFor(screen, fitWithin));
     }
     if (!screen.isEmpty()) {
-        const Result screenChecked = checkDecodedSize(screen, format);
+        const Result screenChecked = checkDecodedSize(screen, format, QSize(), QImage::Format_Invalid, budget);
         if (!screenChecked.isOk())
             return screenChecked;
     }
@@ -271,6 +311,10 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
         if (reduced.isOk())
             reduced.pixelSize = declared;
         return reduced;
+    }
+    if (format == Format::Bmp && divisor > 1) {
+        device->seek(start);
+        return decodeBmpReduced(device, bmp, divisor);
     }
 
     setQtAllocationLimit();
@@ -297,10 +341,10 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
 }
 
 // The PNG of length bytes at start on device, its chunks walked as it is read.
-Result decodePng(QIODevice* device, qint64 start, qint64 length, QSize fitWithin)
+Result decodePng(QIODevice* device, qint64 start, qint64 length, QSize fitWithin, Budget budget)
 {
     PngChunkWalk png(device, start, length);
-    Result result = decodeWithReader(&png, Format::Png, length, fitWithin);
+    Result result = decodeWithReader(&png, Format::Png, length, fitWithin, budget);
     if (!result.isOk() && !png.walkError().isEmpty())
         return failure(Error::InvalidData, Format::Png, png.walkError());
     return result;
@@ -308,25 +352,25 @@ Result decodePng(QIODevice* device, qint64 start, qint64 length, QSize fitWithin
 
 }  // namespace
 
-Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin)
+Result decodeRaster(QIODevice* device, Format format, qint64 totalBytes, QSize fitWithin, Budget budget)
 {
     if (format == Format::Png)
-        return decodePng(device, device->pos(), totalBytes, fitWithin);
+        return decodePng(device, device->pos(), totalBytes, fitWithin, budget);
     if (format == Format::Icon || format == Format::Cursor) {
         const IconImage icon = inspectIcon(device, totalBytes);
         if (!icon.isValid)
             return failure(Error::InvalidData, format, icon.error);
         // A PNG in an icon is decoded as any PNG, reduced for the view; Qt's reader would decode it whole.
         if (icon.isPng) {
-            Result result = decodePng(device, device->pos() + icon.offset, icon.bytes, fitWithin);
+            Result result = decodePng(device, device->pos() + icon.offset, icon.bytes, fitWithin, budget);
             result.format = format;
             if (!result.isOk())
                 result.message = QStringLiteral("%1's image: %2").arg(formatName(format), result.message);
             return result;
         }
-        return decodeWithReader(device, format, totalBytes, fitWithin, icon.size);
+        return decodeWithReader(device, format, totalBytes, fitWithin, budget, icon.size);
     }
-    return decodeWithReader(device, format, totalBytes, fitWithin);
+    return decodeWithReader(device, format, totalBytes, fitWithin, budget);
 }
 
 }  // namespace pictureio::detail
