@@ -242,7 +242,8 @@ QList<QImage> documentImages(QTextDocument &document)
 }
 
 // A picture larger than a notes box shows is decoded at the box's size at most; the document still lays it
-// out at its own display size.
+// out at its own display size, in its own colours whatever the format it is stored in (a picture of two
+// colours is stored with one bit a pixel).
 TEST_F(RtfFormatTest, LargePictureIsDecodedNoLargerThanANotesBoxShows)
 {
     QImage halves(6000, 3000, QImage::Format_RGB32);
@@ -253,16 +254,25 @@ TEST_F(RtfFormatTest, LargePictureIsDecodedNoLargerThanANotesBoxShows)
         QPainter painter(&halves);
         painter.drawImage(0, 0, left);
     }
-    QTextDocument document;
-    ASSERT_EQ(readRtf("{\\rtf1 " + pictGroup("pngblip", pngOf(halves)) + "}", &document).status, ReadStatus::Ok);
-    const QTextImageFormat format = formatAt(document, 0).toImageFormat();
-    EXPECT_DOUBLE_EQ(format.width(), 6000.0);
-    EXPECT_DOUBLE_EQ(format.height(), 3000.0);
-    const QList<QImage> images = documentImages(document);
-    ASSERT_EQ(images.size(), 1);
-    EXPECT_EQ(images[0].size(), QSize(kMaxDecodedSidePixels, kMaxDecodedSidePixels / 2));
-    EXPECT_EQ(images[0].pixelColor(images[0].width() / 4, 10), QColor(Qt::red));
-    EXPECT_EQ(images[0].pixelColor(images[0].width() * 3 / 4, 10), QColor(Qt::blue));
+    const QImage twoColours =
+        halves.scaled(3000, 1500).convertToFormat(QImage::Format_Mono, {qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    const struct {
+        const char* name;
+        QImage picture;
+    } cases[] = {{"24-bit colour, six times a notes box", halves}, {"1-bit palette, under twice a notes box", twoColours}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTextDocument document;
+        ASSERT_EQ(readRtf("{\\rtf1 " + pictGroup("pngblip", pngOf(c.picture)) + "}", &document).status, ReadStatus::Ok);
+        const QTextImageFormat format = formatAt(document, 0).toImageFormat();
+        EXPECT_DOUBLE_EQ(format.width(), c.picture.width());
+        EXPECT_DOUBLE_EQ(format.height(), c.picture.height());
+        const QList<QImage> images = documentImages(document);
+        ASSERT_EQ(images.size(), 1);
+        EXPECT_EQ(images[0].size(), QSize(kMaxDecodedSidePixels, kMaxDecodedSidePixels / 2));
+        EXPECT_EQ(images[0].pixelColor(images[0].width() / 4, 10), QColor(Qt::red));
+        EXPECT_EQ(images[0].pixelColor(images[0].width() * 3 / 4, 10), QColor(Qt::blue));
+    }
 }
 
 // The pictures of one document share one budget; a picture past it is left out, the text around it stays.
