@@ -70,14 +70,8 @@ QImage decodeRaster(const QByteArray &bytes, const PictureProperties &properties
     if (display->isEmpty())
         *display = clampSize(QSizeF(decoded.pixelSize));
     // A reduced decode covers the target by up to twice on a side; no more than the target is kept.
-    if (decoded.image.width() > target.width() && decoded.image.height() > target.height()) {
-        // Smooth scaling keeps a picture of one bit a pixel in one bit, on a black and white table; it is
-        // brought to full colour first, so that its own colours and their means come out.
-        QImage image = std::move(decoded.image);
-        if (image.depth() < 8)
-            image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-        return image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
+    if (decoded.image.width() > target.width() && decoded.image.height() > target.height())
+        return pictureio::scaledSmoothly(std::move(decoded.image), target);
     return std::move(decoded.image);
 }
 

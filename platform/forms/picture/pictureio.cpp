@@ -171,7 +171,14 @@ QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
         return {};
     if (!sizePixels.isValid() || sizePixels == result.image.size())
         return std::move(result.image);
-    return result.image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaledSmoothly(std::move(result.image), sizePixels);
+}
+
+QImage scaledSmoothly(QImage image, QSize sizePixels)
+{
+    if (image.depth() < 8)
+        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    return image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 int reductionFor(QSize pictureSize, QSize fitWithin)

@@ -108,6 +108,10 @@ Result decode(QIODevice* device, qint64 totalBytes, QSize fitWithin);
 // when the picture cannot be read.
 QImage decodeAt(const QByteArray& bytes, QSize sizePixels);
 
+// image scaled to sizePixels with smoothing, in its own colours: a picture of fewer than eight bits a pixel,
+// which Qt would scale on a black and white table, is brought to full colour first.
+QImage scaledSmoothly(QImage image, QSize sizePixels);
+
 // The divisor (a power of two) of the reduced decode of a pictureSize picture shown fitted
 // into fitWithin: the largest whose reduced picture is nowhere smaller than the fitted one.
 int reductionFor(QSize pictureSize, QSize fitWithin);
