@@ -459,6 +459,19 @@ TEST(PictureFittedDecode, PngAlphaIsAveragedPremultiplied)
     EXPECT_EQ(c.blue(), 0);
 }
 
+// A pixel that stands for a square of many thousand pixels still comes out in their colour: a long strip
+// with alpha shown in a small view.
+TEST(PictureFittedDecode, PngAlphaMeansOfLargeSquaresKeepTheirColour)
+{
+    QImage strip(6000, 1200, QImage::Format_ARGB32);
+    strip.fill(qRgba(200, 100, 50, 255));
+    const pictureio::Result result = pictureio::decode(encode(strip, "png"), QSize(4, 1));
+    ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+    ASSERT_LE(result.image.width(), 8);
+    const QColor c = result.image.pixelColor(0, 0);
+    EXPECT_EQ(c, QColor(200, 100, 50, 255));
+}
+
 // A reduced BMP's pixel is the mean of its square, in 8-bit grey when the palette is all grey (a black and white
 // scan comes out in grey levels), else in colour, alpha averaged premultiplied as a PNG's.
 TEST(PictureFittedDecode, BmpSquaresAreAveraged)

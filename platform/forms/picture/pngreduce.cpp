@@ -71,15 +71,15 @@ private:
     {
         constexpr int kChannels = Alpha ? 4 : 3;
         const int d = m_divisor;
-        quint32* s = m_sums.data();
+        quint64* s = m_sums.data();
         for (int x = 0; x < m_width; s += 4) {
             const int end = std::min(m_width, x + d);
-            quint32 r = 0, g = 0, b = 0, a = 0;
+            quint64 r = 0, g = 0, b = 0, a = 0;
             for (; x < end; ++x, p += kChannels) {
                 if constexpr (Alpha) {
-                    r += quint32(p[0]) * p[3];
-                    g += quint32(p[1]) * p[3];
-                    b += quint32(p[2]) * p[3];
+                    r += quint64(p[0]) * p[3];
+                    g += quint64(p[1]) * p[3];
+                    b += quint64(p[2]) * p[3];
                     a += p[3];
                 } else {
                     r += p[0];
@@ -100,13 +100,13 @@ private:
         auto* out = reinterpret_cast<QRgb*>(m_image->scanLine(outY));
         const int outWidth = m_image->width();
         for (int ox = 0; ox < outWidth; ++ox) {
-            const quint32 cellWidth = quint32(std::min(d, m_width - ox * d));
-            const quint32 n = cellWidth * quint32(rows);
-            quint32* s = &m_sums[size_t(ox) * 4];
+            const quint64 cellWidth = quint64(std::min(d, m_width - ox * d));
+            const quint64 n = cellWidth * quint64(rows);
+            quint64* s = &m_sums[size_t(ox) * 4];
             if (m_alpha) {
                 // The colour sums are premultiplied by alpha: a mean of premultiplied colours.
-                const quint32 a = (s[3] + n / 2) / n;
-                const quint32 scale = n * 255;
+                const quint64 a = (s[3] + n / 2) / n;
+                const quint64 scale = n * 255;
                 out[ox] = qRgba(int((s[0] + scale / 2) / scale), int((s[1] + scale / 2) / scale),
                                 int((s[2] + scale / 2) / scale), int(a));
             } else if (n == 1) {
@@ -123,7 +123,9 @@ private:
     int m_divisor;
     bool m_alpha;
     int m_channels;
-    std::vector<quint32> m_sums;
+    // A square's premultiplied sums reach its pixel count times 255 x 255, past 32 bits for squares of
+    // more than 256 x 256 pixels.
+    std::vector<quint64> m_sums;
 };
 
 // The bands, filled by the decoding thread and reduced by a thread of its own, a few slots between them.
