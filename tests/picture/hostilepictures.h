@@ -220,6 +220,23 @@ inline const std::vector<Hostile>& all()
         {"bmp_rle8_claims_16000_square", [] { return rle8BmpClaiming(16000); }},
         {"ico_around_png_16000_square_grey", [] { return iconAround(greyPng(16000)); }},
         {"jpeg_progressive_claims_16000_square", [] { return progressiveJpegClaiming(QSize(16000, 16000)); }},
+        // Found by fuzzing: a screen with one side 0, whose frame Qt's reader once made a canvas of as wide as the
+        // frame and as high as the screen's other side (32057 x 7168 from 57 bytes).
+        {"zero_width_gif_screen_7168_high_frame_32057_wide", [] {
+             return QByteArray::fromHex("4749463839610000001c0000002c39610000001c01000000000000580000002c00474946493d3dffd838"
+                                        "3700474946493d3dffd8383761ff80");
+         }},
+        {"zero_width_gif_screen_7168_high_frame_19794_wide",
+         [] { return QByteArray::fromHex("4749463839610000001c0000002c00000200524d01000000000000002c42"); }},
+        {"zero_height_gif_screen_9472_wide",
+         [] {
+             return QByteArray::fromHex(
+                 "474946383961002500009536fffffffeff0c00000086ff00000f0000000000000000000000000000000000000000000000000000"
+                 "0000000000000000000000000000000000000000000000000000000000000000000000000100000000000006000000fff100ffd8"
+                 "ff50e00010fffffffffffffffdffffffffffff0000ffffffffffffffffffffffffffffffd1ffffffffffffffffffffffffffffff"
+                 "ffd0ffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff0011000000424d36614d2c01"
+                 "0000000000002a427e040000000000080000000000010000000000000600891000");
+         }},
     };
     return pictures;
 }
