@@ -11,26 +11,6 @@ namespace {
 constexpr qint64 kScanChunk = 1 << 20;
 constexpr qint64 kTailChunk = 4096;
 
-// Restores a device's position when a scan ends.
-class PositionGuard
-{
-public:
-    explicit PositionGuard(QIODevice* device) : m_device(device), m_position(device->pos()) {}
-    ~PositionGuard() { m_device->seek(m_position); }
-
-private:
-    QIODevice* m_device;
-    qint64 m_position;
-};
-
-// Reads exactly length bytes at offset, or returns fewer at the end of the device.
-QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
-{
-    if (offset < 0 || offset > device->size() || !device->seek(offset))
-        return {};
-    return device->read(length);
-}
-
 namespace jpeg {
 constexpr uint8_t kMarkerPrefix = 0xFF;
 constexpr uint8_t kStartOfImage = 0xD8;
@@ -42,39 +22,14 @@ constexpr uint8_t kTem = 0x01;
 constexpr int kMinSegmentLength = 2;
 }  // namespace jpeg
 
-namespace gif {
-constexpr qint64 kHeaderBytes = 13;  // signature, logical screen descriptor
-constexpr qint64 kScreenWidth = 6;
-constexpr qint64 kScreenHeight = 8;
-constexpr qint64 kPackedField = 10;
-constexpr uint8_t kHasColourTable = 0x80;
-constexpr uint8_t kColourTableSizeMask = 0x07;
-constexpr char kExtension = '!';
-constexpr char kImage = ',';
-constexpr char kTrailer = ';';
-constexpr qint64 kImageDescriptorBytes = 9;  // after the ',' separator: position, size, packed
-constexpr qint64 kImagePackedField = 8;
-}  // namespace gif
-
-// Skips a chain of GIF data sub-blocks at offset; returns the offset after the
-// terminating empty block, or -1 when the chain runs past the end.
-qint64 skipSubBlocks(QIODevice* device, qint64 offset)
-{
-    const qint64 size = device->size();
-    while (offset < size) {
-        const QByteArray length = readAt(device, offset, 1);
-        if (length.size() != 1)
-            return -1;
-        const int blockBytes = uint8_t(length[0]);
-        ++offset;
-        if (blockBytes == 0)
-            return offset;
-        offset += blockBytes;
-    }
-    return -1;
-}
-
 }  // namespace
+
+QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
+{
+    if (offset < 0 || offset > device->size() || !device->seek(offset))
+        return {};
+    return device->read(length);
+}
 
 QString checkJpegComplete(QIODevice* device)
 {
@@ -235,57 +190,6 @@ qint64 jpegBufferedCoefficientBytes(QIODevice* device)
         total += blocks(width, h, maxH) * blocks(height, v, maxV) * kBlockBytes;
     }
     return total;
-}
-
-QSize gifScreenSize(QIODevice* device)
-{
-    const QByteArray header = device->peek(gif::kHeaderBytes);
-    if (header.size() < gif::kHeaderBytes)
-        return {};
-    const auto u16 = [&](qint64 at) { return int(uint8_t(header[at])) | (int(uint8_t(header[at + 1])) << 8); };
-    return QSize(u16(gif::kScreenWidth), u16(gif::kScreenHeight));
-}
-
-QString checkGifComplete(QIODevice* device)
-{
-    const PositionGuard guard(device);
-    const qint64 start = device->pos();
-    const QByteArray header = readAt(device, start, gif::kHeaderBytes);
-    if (header.size() < gif::kHeaderBytes)
-        return QStringLiteral("GIF header cut short");
-    qint64 offset = start + gif::kHeaderBytes;
-    const uint8_t packed = uint8_t(header[gif::kPackedField]);
-    if (packed & gif::kHasColourTable)
-        offset += 3 * (qint64(2) << (packed & gif::kColourTableSizeMask));
-
-    // Only the first image is shown; it must be whole. A missing trailer after it is tolerated.
-    for (;;) {
-        const QByteArray introducer = readAt(device, offset, 2);
-        if (introducer.isEmpty())
-            return QStringLiteral("GIF ends at offset %1 before its first image").arg(offset - start);
-        if (introducer[0] == gif::kTrailer)
-            return QStringLiteral("GIF holds no image");
-        if (introducer[0] == gif::kExtension) {
-            offset = skipSubBlocks(device, offset + 2);
-        } else if (introducer[0] == gif::kImage) {
-            const QByteArray descriptor = readAt(device, offset + 1, gif::kImageDescriptorBytes);
-            if (descriptor.size() < gif::kImageDescriptorBytes)
-                return QStringLiteral("GIF image descriptor cut short");
-            offset += 1 + gif::kImageDescriptorBytes;
-            const uint8_t imagePacked = uint8_t(descriptor[gif::kImagePackedField]);
-            if (imagePacked & gif::kHasColourTable)
-                offset += 3 * (qint64(2) << (imagePacked & gif::kColourTableSizeMask));
-            // LZW minimum code size, then the image data.
-            if (skipSubBlocks(device, offset + 1) < 0)
-                return QStringLiteral("GIF image data cut short (truncated file)");
-            return {};
-        } else {
-            return QStringLiteral("GIF has an unknown block 0x%1 at offset %2")
-                .arg(uint8_t(introducer[0]), 2, 16, QLatin1Char('0')).arg(offset - start);
-        }
-        if (offset < 0)
-            return QStringLiteral("GIF extension cut short (truncated file)");
-    }
 }
 
 }  // namespace pictureio::detail

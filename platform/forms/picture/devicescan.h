@@ -1,18 +1,32 @@
 #pragma once
 
-#include <QSize>
+#include <QByteArray>
+#include <QIODevice>
 #include <QString>
-
-class QIODevice;
 
 namespace pictureio::detail {
 
-// Structure walks over compressed pictures that Qt would decode partially when they are
-// cut short (Qt fills the missing part of a JPEG with grey and stops a GIF where its data
-// ends). Each returns an empty string when the picture is whole, else what is missing.
-// The device's position is restored.
+// Restores a device's position when a scan ends.
+class PositionGuard
+{
+public:
+    explicit PositionGuard(QIODevice* device) : m_device(device), m_position(device->pos()) {}
+    ~PositionGuard() { m_device->seek(m_position); }
+    PositionGuard(const PositionGuard&) = delete;
+    PositionGuard& operator=(const PositionGuard&) = delete;
+
+private:
+    QIODevice* m_device;
+    qint64 m_position;
+};
+
+// Reads length bytes at offset, or fewer at the end of the device; none at an offset outside it.
+QByteArray readAt(QIODevice* device, qint64 offset, qint64 length);
+
+// A walk over a JPEG's structure, which Qt would decode partially when it is cut short (it fills the
+// missing part with grey): an empty string when the picture is whole, else what is missing. The device's
+// position is restored.
 QString checkJpegComplete(QIODevice* device);
-QString checkGifComplete(QIODevice* device);
 
 // Whether the JPEG's frame is coded arithmetically (SOF9 to SOF15) rather than with Huffman codes.
 bool isArithmeticJpeg(QIODevice* device);
@@ -22,8 +36,5 @@ bool isArithmeticJpeg(QIODevice* device);
 // once, 128 bytes a block, at whatever scale it is decoded; 0 for a picture coded in one scan, which is
 // decoded a row of blocks at a time. The device's position is restored.
 qint64 jpegBufferedCoefficientBytes(QIODevice* device);
-
-// A GIF's logical screen, on which Qt draws its frames: the size of the decoded picture.
-QSize gifScreenSize(QIODevice* device);
 
 }  // namespace pictureio::detail

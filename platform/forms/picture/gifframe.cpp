@@ -1,5 +1,6 @@
 #include "platform/forms/picture/gifframe.h"
 
+#include "platform/forms/picture/devicescan.h"
 #include "platform/forms/picture/rasterdecoder.h"
 
 #include <QBuffer>
@@ -45,80 +46,120 @@ qsizetype colourTableBytes(uint8_t flags)
     return (flags & kHasColourTable) ? 3 * (qsizetype(2) << (flags & kColourTableSizeMask)) : 0;
 }
 
-// The offset after a chain of sub-blocks at at; -1 when it runs past the end.
-qsizetype skipSubBlocks(const QByteArray& bytes, qsizetype at)
+// The offset after a chain of sub-blocks at offset; -1 when it runs past the end of the device.
+qint64 skipSubBlocks(QIODevice* device, qint64 offset)
 {
-    while (at < bytes.size()) {
-        const int length = uint8_t(bytes[at]);
-        ++at;
-        if (length == 0)
-            return at;
-        at += length;
+    const qint64 size = device->size();
+    while (offset < size) {
+        const QByteArray length = readAt(device, offset, 1);
+        if (length.size() != 1)
+            return -1;
+        const int blockBytes = uint8_t(length[0]);
+        ++offset;
+        if (blockBytes == 0)
+            return offset;
+        offset += blockBytes;
     }
     return -1;
 }
 
-// The first frame of the GIF of bytes; as a GIF of its own too when alone is asked for.
-GifFrame parseFirstFrame(const QByteArray& bytes, bool alone)
+GifFrame cutShort(GifFrame frame, const QString& why)
 {
-    GifFrame frame;
-    if (bytes.size() < kHeaderBytes)
-        return frame;
-    const uint8_t flags = uint8_t(bytes[kFlags]);
-    const qsizetype globalTable = kHeaderBytes;
-    qsizetype at = globalTable + colourTableBytes(flags);
-    const int backgroundIndex = uint8_t(bytes[kBackgroundIndex]);
-    if ((flags & kHasColourTable) && at <= bytes.size() && 3 * backgroundIndex + 2 < colourTableBytes(flags)) {
-        const qsizetype entry = globalTable + 3 * backgroundIndex;
-        frame.hasBackground = true;
-        frame.background = qRgb(uint8_t(bytes[entry]), uint8_t(bytes[entry + 1]), uint8_t(bytes[entry + 2]));
-    }
-    while (at >= 0 && at < bytes.size() && bytes[at] == kExtension) {
-        if (at + kGraphicControlFlags < bytes.size() && uint8_t(bytes[at + 1]) == kGraphicControl)
-            frame.transparent = uint8_t(bytes[at + kGraphicControlFlags]) & kHasTransparentColour;
-        at = skipSubBlocks(bytes, at + 2);
-    }
-    if (at < 0 || at + kDescriptorBytes > bytes.size() || bytes[at] != kImage)
-        return frame;
-    const qsizetype descriptor = at;
-    frame.rect = QRect(u16At(bytes, at + 1), u16At(bytes, at + 3), u16At(bytes, at + 5), u16At(bytes, at + 7));
-    at += kDescriptorBytes + colourTableBytes(uint8_t(bytes[descriptor + kDescriptorFlags]));
-    // The LZW code size, then the data.
-    const qsizetype end = at < bytes.size() ? skipSubBlocks(bytes, at + 1) : -1;
-    if (end < 0 || frame.rect.isEmpty())
-        return frame;
-    if (alone) {
-        frame.alone = bytes.left(end) + kTrailer;
-        put16At(frame.alone, kScreenWidth, frame.rect.width());
-        put16At(frame.alone, kScreenWidth + 2, frame.rect.height());
-        put16At(frame.alone, descriptor + 1, 0);
-        put16At(frame.alone, descriptor + 3, 0);
-    }
-    frame.isValid = true;
+    frame.error = why;
     return frame;
 }
 
 }  // namespace
 
-GifFrame readGifFirstFrame(QIODevice* device, qint64 totalBytes)
+QSize gifScreenSize(QIODevice* device)
 {
+    const QByteArray header = device->peek(kHeaderBytes);
+    if (header.size() < kHeaderBytes)
+        return {};
+    return QSize(u16At(header, kScreenWidth), u16At(header, kScreenWidth + 2));
+}
+
+GifFrame readGifFirstFrame(QIODevice* device)
+{
+    const PositionGuard guard(device);
     const qint64 start = device->pos();
-    const QByteArray bytes = device->peek(totalBytes);
-    device->seek(start);
-    return parseFirstFrame(bytes, true);
+    GifFrame frame;
+    const QByteArray header = readAt(device, start, kHeaderBytes);
+    if (header.size() < kHeaderBytes)
+        return cutShort(frame, QStringLiteral("GIF header cut short"));
+    const uint8_t flags = uint8_t(header[kFlags]);
+    const qint64 globalTable = start + kHeaderBytes;
+    const int backgroundIndex = uint8_t(header[kBackgroundIndex]);
+    if (3 * backgroundIndex + 2 < colourTableBytes(flags)) {
+        const QByteArray entry = readAt(device, globalTable + 3 * backgroundIndex, 3);
+        if (entry.size() == 3) {
+            frame.hasBackground = true;
+            frame.background = qRgb(uint8_t(entry[0]), uint8_t(entry[1]), uint8_t(entry[2]));
+        }
+    }
+
+    // Extensions before the frame; a graphic control extension tells whether the frame has a transparent
+    // colour. A missing trailer after the frame is tolerated.
+    qint64 offset = globalTable + colourTableBytes(flags);
+    for (;;) {
+        const QByteArray block = readAt(device, offset, kGraphicControlFlags + 1);
+        if (block.isEmpty())
+            return cutShort(frame, QStringLiteral("GIF ends at offset %1 before its first image").arg(offset - start));
+        if (block[0] == kTrailer)
+            return cutShort(frame, QStringLiteral("GIF holds no image"));
+        if (block[0] == kImage)
+            break;
+        if (block[0] != kExtension)
+            return cutShort(frame, QStringLiteral("GIF has an unknown block 0x%1 at offset %2")
+                                       .arg(uint8_t(block[0]), 2, 16, QLatin1Char('0')).arg(offset - start));
+        if (block.size() > kGraphicControlFlags && uint8_t(block[1]) == kGraphicControl)
+            frame.transparent = uint8_t(block[kGraphicControlFlags]) & kHasTransparentColour;
+        offset = skipSubBlocks(device, offset + 2);
+        if (offset < 0)
+            return cutShort(frame, QStringLiteral("GIF extension cut short (truncated file)"));
+    }
+    const QByteArray descriptor = readAt(device, offset, kDescriptorBytes);
+    if (descriptor.size() < kDescriptorBytes)
+        return cutShort(frame, QStringLiteral("GIF image descriptor cut short"));
+    frame.rect = QRect(u16At(descriptor, 1), u16At(descriptor, 3), u16At(descriptor, 5), u16At(descriptor, 7));
+    frame.descriptorOffset = offset - start;
+    offset += kDescriptorBytes + colourTableBytes(uint8_t(descriptor[kDescriptorFlags]));
+    // The LZW code size, then the data.
+    const qint64 end = skipSubBlocks(device, offset + 1);
+    if (end < 0)
+        return cutShort(frame, QStringLiteral("GIF image data cut short (truncated file)"));
+    frame.end = end - start;
+    frame.isValid = !frame.rect.isEmpty();
+    return frame;
 }
 
 bool gifFrameIsSmallerThanScreen(const QByteArray& bytes)
 {
-    const GifFrame frame = parseFirstFrame(bytes, false);
-    return frame.isValid && bytes.size() >= kHeaderBytes
-        && frame.rect != QRect(0, 0, u16At(bytes, kScreenWidth), u16At(bytes, kScreenWidth + 2));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const GifFrame frame = readGifFirstFrame(&buffer);
+    return frame.isValid && frame.rect != QRect(QPoint(0, 0), gifScreenSize(&buffer));
 }
 
-Result decodeGifOnReducedScreen(const GifFrame& frame, QSize screen, int divisor)
+Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize screen, int divisor)
 {
+    // The frame as a GIF of its own: the header, the extensions and the frame, at 0, 0 on a logical screen
+    // of the frame's size.
+    QByteArray gif;
+    {
+        const PositionGuard guard(device);
+        gif = readAt(device, device->pos(), frame.end);
+    }
+    if (gif.size() != frame.end)
+        return failure(Error::InvalidData, Format::Gif, QStringLiteral("GIF picture could not be read again"));
+    gif += kTrailer;
+    put16At(gif, kScreenWidth, frame.rect.width());
+    put16At(gif, kScreenWidth + 2, frame.rect.height());
+    put16At(gif, frame.descriptorOffset + 1, 0);
+    put16At(gif, frame.descriptorOffset + 3, 0);
     QBuffer buffer;
-    buffer.setData(frame.alone);
+    buffer.setData(gif);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "gif");
     reader.setAutoDetectImageFormat(false);

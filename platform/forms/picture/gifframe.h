@@ -5,32 +5,38 @@
 #include <QByteArray>
 #include <QRect>
 #include <QRgb>
+#include <QSize>
+#include <QString>
 
 class QIODevice;
 
 namespace pictureio::detail {
 
-// The first frame of a GIF: where it lies on the logical screen, and what Qt's reader fills the rest of the
-// screen with around a frame smaller than it.
+// A GIF's logical screen, on which Qt draws its frames: the size of the decoded picture.
+QSize gifScreenSize(QIODevice* device);
+
+// The first frame of a GIF, found by walking its blocks: where it lies on the logical screen, what Qt's
+// reader fills the rest of the screen with around a frame smaller than it, and where its bytes end.
 struct GifFrame {
-    bool isValid = false;
+    bool isValid = false;      // the frame's data is whole and it has pixels
+    QString error;             // what is missing when the walk does not reach the end of the frame's data
     QRect rect;
     bool transparent = false;  // the frame has a transparent colour: the screen is filled with transparency
     bool hasBackground = false;
     QRgb background = 0;       // otherwise the background colour of the global colour table, if any
-    // The frame as a GIF of its own, at 0, 0 on a logical screen of the frame's size.
-    QByteArray alone;
+    qint64 descriptorOffset = 0;  // from the GIF's first byte: the frame's image descriptor
+    qint64 end = 0;               // and the byte after its data
 };
 
-// Reads the GIF of totalBytes bytes on device, from its current position, up to the end of its first frame;
-// the position is kept.
-GifFrame readGifFirstFrame(QIODevice* device, qint64 totalBytes);
+// Walks the GIF on device, from its current position, up to the end of its first frame; the position is
+// kept. Qt decodes a GIF cut short partially: a frame whose data is not whole has its error set.
+GifFrame readGifFirstFrame(QIODevice* device);
 // Whether the first frame of the GIF of bytes leaves part of its logical screen to the background.
 bool gifFrameIsSmallerThanScreen(const QByteArray& bytes);
 
-// The GIF's first frame on its logical screen of screen pixels, at 1/divisor of its size: the frame is
-// decoded alone, at its own size, and drawn reduced onto the reduced screen, where Qt's reader would fill
-// the whole screen first.
-Result decodeGifOnReducedScreen(const GifFrame& frame, QSize screen, int divisor);
+// The GIF's first frame, as read by readGifFirstFrame from the GIF at device's current position, on its
+// logical screen of screen pixels, at 1/divisor of its size: the frame is decoded alone, at its own size, and
+// drawn reduced onto the reduced screen, where Qt's reader would fill the whole screen first.
+Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize screen, int divisor);
 
 }  // namespace pictureio::detail

@@ -1,6 +1,7 @@
 #include "platform/forms/picture/iconentry.h"
 
 #include "platform/forms/picture/bytereader.h"
+#include "platform/forms/picture/devicescan.h"
 #include "platform/forms/picture/pngreduce.h"
 
 #include <QIODevice>
@@ -30,13 +31,6 @@ IconImage refuse(const QString& why)
     IconImage image;
     image.error = why;
     return image;
-}
-
-QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
-{
-    if (!device->seek(offset))
-        return {};
-    return device->read(length);
 }
 
 }  // namespace

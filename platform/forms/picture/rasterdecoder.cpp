@@ -221,9 +221,9 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
         if (!bmp.isValid)
             return failure(bmp.tooLarge ? Error::TooLarge : Error::InvalidData, format, bmp.error);
     }
-    const QString incomplete = format == Format::Jpeg ? checkJpegComplete(device)
-        : format == Format::Gif                       ? checkGifComplete(device)
-                                                      : QString();
+    // Qt's reader stops a GIF where its data ends; its first frame, walked, must be whole.
+    const GifFrame gifFrame = format == Format::Gif ? readGifFirstFrame(device) : GifFrame();
+    const QString incomplete = format == Format::Jpeg ? checkJpegComplete(device) : gifFrame.error;
     if (!incomplete.isEmpty())
         return failure(Error::InvalidData, format, incomplete);
 
@@ -292,12 +292,10 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
                            .arg(kJpegCoefficientBudgetBytes / kBytesPerMiB));
     // A GIF's first frame smaller than its screen, shown reduced: Qt's reader would make the whole screen
     // first, whatever the frame. The frame is decoded alone and drawn on the screen made at the reduced size.
-    if (format == Format::Gif && !screen.isEmpty() && reductionFor(screen, fitWithin) > 1) {
+    if (format == Format::Gif && !screen.isEmpty() && reductionFor(screen, fitWithin) > 1 && gifFrame.isValid
+        && gifFrame.rect != QRect(QPoint(0, 0), screen)) {
         device->seek(start);
-        const GifFrame frame = readGifFirstFrame(device, totalBytes);
-        device->seek(readerPosition);
-        if (frame.isValid && frame.rect != QRect(QPoint(0, 0), screen))
-            return decodeGifOnReducedScreen(frame, screen, reductionFor(screen, fitWithin));
+        return decodeGifOnReducedScreen(device, gifFrame, screen, reductionFor(screen, fitWithin));
     }
     if (!screen.isEmpty()) {
         const Result screenChecked = checkDecodedSize(screen, format, QSize(), QImage::Format_Invalid, budget);
