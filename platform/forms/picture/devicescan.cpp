@@ -22,6 +22,52 @@ constexpr uint8_t kTem = 0x01;
 constexpr int kMinSegmentLength = 2;
 }  // namespace jpeg
 
+// A JPEG's frame header (SOF0 to SOF15), from a walk of its marker segments up to its first scan.
+struct JpegFrame {
+    bool isFound = false;
+    uint8_t code = 0;              // the SOF marker's code
+    QByteArray header;             // the segment's data after its length
+    qint64 firstScanOffset = -1;   // the first scan's marker; -1 when the walk does not reach it
+};
+
+JpegFrame readJpegFrame(QIODevice* device)
+{
+    constexpr uint8_t kFrameFirst = 0xC0;
+    constexpr uint8_t kFrameLast = 0xCF;
+    constexpr uint8_t kHuffmanTables = 0xC4;
+    constexpr uint8_t kReservedJpg = 0xC8;
+    constexpr uint8_t kArithmeticConditioning = 0xCC;
+    const PositionGuard guard(device);
+    JpegFrame frame;
+    qint64 offset = device->pos() + 2;
+    for (;;) {
+        const QByteArray marker = readAt(device, offset, 4);
+        if (marker.size() < 4 || uint8_t(marker[0]) != jpeg::kMarkerPrefix)
+            return frame;
+        const uint8_t code = uint8_t(marker[1]);
+        if (code == jpeg::kMarkerPrefix) {  // fill byte
+            ++offset;
+            continue;
+        }
+        if (code == jpeg::kStartOfImage || code == jpeg::kTem || (code >= jpeg::kRestartFirst && code <= jpeg::kRestartLast)) {
+            offset += 2;
+            continue;
+        }
+        if (code == jpeg::kStartOfScan) {
+            frame.firstScanOffset = offset;
+            return frame;
+        }
+        const int length = (uint8_t(marker[2]) << 8) | uint8_t(marker[3]);
+        if (code >= kFrameFirst && code <= kFrameLast && code != kHuffmanTables && code != kReservedJpg
+            && code != kArithmeticConditioning && !frame.isFound) {
+            frame.isFound = true;
+            frame.code = code;
+            frame.header = readAt(device, offset + 4, length - 2);
+        }
+        offset += 2 + length;
+    }
+}
+
 }  // namespace
 
 QByteArray readAt(QIODevice* device, qint64 offset, qint64 length)
@@ -90,74 +136,24 @@ QString checkJpegComplete(QIODevice* device)
 
 bool isArithmeticJpeg(QIODevice* device)
 {
-    constexpr uint8_t kFrameFirst = 0xC0;
-    constexpr uint8_t kFrameLast = 0xCF;
-    constexpr uint8_t kHuffmanTables = 0xC4;
-    constexpr uint8_t kReservedJpg = 0xC8;
-    constexpr uint8_t kArithmeticConditioning = 0xCC;
     constexpr uint8_t kArithmeticFlag = 0x08;  // SOF9 to SOF15 code with arithmetic coding
-    const PositionGuard guard(device);
-    const qint64 start = device->pos();
-    qint64 offset = start + 2;
-    for (;;) {
-        const QByteArray marker = readAt(device, offset, 4);
-        if (marker.size() < 4 || uint8_t(marker[0]) != jpeg::kMarkerPrefix)
-            return false;
-        const uint8_t code = uint8_t(marker[1]);
-        if (code == jpeg::kMarkerPrefix) {
-            ++offset;
-            continue;
-        }
-        if (code >= kFrameFirst && code <= kFrameLast && code != kHuffmanTables && code != kReservedJpg
-            && code != kArithmeticConditioning)
-            return (code & kArithmeticFlag) != 0;
-        if (code == jpeg::kStartOfScan)
-            return false;
-        offset += 2 + ((uint8_t(marker[2]) << 8) | uint8_t(marker[3]));
-    }
+    const JpegFrame frame = readJpegFrame(device);
+    return frame.isFound && (frame.code & kArithmeticFlag) != 0;
 }
 
 qint64 jpegBufferedCoefficientBytes(QIODevice* device)
 {
-    constexpr uint8_t kFrameFirst = 0xC0;
-    constexpr uint8_t kFrameLast = 0xCF;
-    constexpr uint8_t kHuffmanTables = 0xC4;
-    constexpr uint8_t kReservedJpg = 0xC8;
-    constexpr uint8_t kArithmeticConditioning = 0xCC;
     constexpr uint8_t kProgressiveMask = 0x03;  // SOF2, SOF6, SOF10 and SOF14 code progressively
     constexpr uint8_t kProgressive = 0x02;
     constexpr qint64 kFrameHeaderBytes = 6;      // precision, height, width, component count
     constexpr qint64 kFrameComponentBytes = 3;   // id, sampling factors, quantisation table
     constexpr qint64 kBlockBytes = 64 * 2;       // 64 coefficients of 16 bits
     constexpr int kBlockSide = 8;
-    const PositionGuard guard(device);
-    const qint64 start = device->pos();
-    qint64 offset = start + 2;
-    QByteArray frame;
-    bool progressive = false;
-    for (;;) {
-        const QByteArray marker = readAt(device, offset, 4);
-        if (marker.size() < 4 || uint8_t(marker[0]) != jpeg::kMarkerPrefix)
-            return 0;
-        const uint8_t code = uint8_t(marker[1]);
-        if (code == jpeg::kMarkerPrefix) {
-            ++offset;
-            continue;
-        }
-        if (code == jpeg::kStartOfImage || code == jpeg::kTem || (code >= jpeg::kRestartFirst && code <= jpeg::kRestartLast)) {
-            offset += 2;
-            continue;
-        }
-        const int length = (uint8_t(marker[2]) << 8) | uint8_t(marker[3]);
-        if (code >= kFrameFirst && code <= kFrameLast && code != kHuffmanTables && code != kReservedJpg
-            && code != kArithmeticConditioning) {
-            frame = readAt(device, offset + 4, length - 2);
-            progressive = (code & kProgressiveMask) == kProgressive;
-        } else if (code == jpeg::kStartOfScan) {
-            break;
-        }
-        offset += 2 + length;
-    }
+    const JpegFrame jpegFrame = readJpegFrame(device);
+    if (jpegFrame.firstScanOffset < 0)
+        return 0;
+    const QByteArray& frame = jpegFrame.header;
+    const bool progressive = (jpegFrame.code & kProgressiveMask) == kProgressive;
     if (frame.size() < kFrameHeaderBytes)
         return 0;
     const auto* f = reinterpret_cast<const uint8_t*>(frame.constData());
@@ -167,7 +163,8 @@ qint64 jpegBufferedCoefficientBytes(QIODevice* device)
     if (frame.size() < kFrameHeaderBytes + components * kFrameComponentBytes || components == 0)
         return 0;
     // A sequential picture whose first scan holds all its components is decoded as it is read.
-    const QByteArray scan = readAt(device, offset + 4, 1);
+    const PositionGuard guard(device);
+    const QByteArray scan = readAt(device, jpegFrame.firstScanOffset + 4, 1);
     if (!progressive && scan.size() == 1 && uint8_t(scan[0]) >= components)
         return 0;
     int maxH = 1;
