@@ -176,7 +176,9 @@ QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
 
 QImage scaledSmoothly(QImage image, QSize sizePixels)
 {
-    if (image.depth() < 8)
+    // In these two formats Qt scales by its own smooth scaler; in any other it may draw the picture scaled
+    // with a QPainter, which asks the application object for its font: no picture decode needs that object.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
