@@ -143,6 +143,10 @@ void statement::placeFromDesign()
     Label30.setBackStyle(0);
     Label12.setAutoSize(true);
     Label12.setBackColor(forms::rgb(255, 255, 255));
+    PictureNotice.setAutoSize(true);
+    PictureNotice.setBackStyle(0);
+    PictureNotice.setFontSize(12);
+    PictureNotice.setVisible(false);
 
     Timer2.setInterval(kIdleTimerInterval);
 }

@@ -58,7 +58,7 @@ Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin, B
         ? detail::renderWmf(bytes, layout.wmfMapping, layout.pixelSize, fitWithin)
         : detail::renderEmf(bytes, layout.pixelSize, fitWithin);
     if (!rendering.isOk)
-        return failure(Error::InvalidData, format,
+        return failure(rendering.stopped ? Error::Stopped : Error::InvalidData, format,
                        QStringLiteral("%1 could not be converted: %2").arg(formatName(format), rendering.error));
     if (rendering.image.isNull()) {
         // A standard metafile without window extent whose drawing reaches past the caps.

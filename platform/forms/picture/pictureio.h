@@ -30,6 +30,7 @@ enum class Error {
     UnsupportedFormat,  // the bytes are no picture format we read
     InvalidData,        // the format is known but the picture is damaged
     TooLarge,           // the picture exceeds the size caps, or its decode the budget or the free memory
+    Stopped,            // a metafile's conversion was stopped: past its time or its output, or ended by a signal
 };
 
 struct Result {
