@@ -78,6 +78,8 @@ void picmax::placeControls()
     PictureNotice.setBackStyle(0);
     PictureNotice.setFontSize(14);
     PictureNotice.setVisible(false);
+    // The screen pen draws over the words too.
+    PictureNotice.widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     Frame1.move(0, 0, 1935, 855);
     Frame1.setToolTip(QStringLiteral("图片操作指令"));
     Frame1.zOrder(0);

@@ -9,6 +9,7 @@
 #include "viewer/window/statementicons.h"
 
 #include <QHash>
+#include <QWidget>
 
 namespace {
 
@@ -147,6 +148,8 @@ void statement::placeFromDesign()
     PictureNotice.setBackStyle(0);
     PictureNotice.setFontSize(12);
     PictureNotice.setVisible(false);
+    // The mouse goes through the words to the view: drawing and panning over them go on.
+    PictureNotice.widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Timer2.setInterval(kIdleTimerInterval);
 }
