@@ -3,6 +3,7 @@
 
 #include "launcher/hotspots.h"
 #include "platform/forms/picture/pictureio.h"
+#include "platform/forms/picture/refusal.h"
 #include "platform/forms/twips.h"
 #include "platform/system/files.h"
 #include "platform/system/numbers.h"
@@ -166,7 +167,12 @@ QImage main::loadShownPicture(const QString &path) const
     const QScreen *screen = widget()->screen() ? widget()->screen() : QGuiApplication::primaryScreen();
     const QSize fit = screen ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
     pictureio::Result result = pictureio::load(path, fit);
-    return result.isOk() ? std::move(result.image) : QImage();
+    if (result.isOk())
+        return std::move(result.image);
+    // The built-in picture shows in its place, and a picture of the picture show leaves the one before: only
+    // the log tells why.
+    pictureio::logRefusal(QStringLiteral("the picture"), result);
+    return QImage();
 }
 
 void main::ChooseInterfacePicture()

@@ -654,6 +654,25 @@ TEST(LauncherIcon, DrawnAtEachDesktopSize)
     }
 }
 
+// An interface picture that cannot be shown leaves the built-in picture in its place; the log says why.
+TEST_F(LauncherWindowTest, AnInterfacePictureThatCannotBeShownIsLogged)
+{
+    writeFile(QStringLiteral("pictures/a.bmp"), hostilepictures::progressiveJpegClaiming(QSize(16000, 16000)));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+        if (QLatin1String(context.category) == QLatin1String("tessan.picture"))
+            logged << text;
+    });
+    start();
+    qInstallMessageHandler(previous);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->Image1.picture().isNull());
+    ASSERT_EQ(logged.size(), 1) << logged.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(logged[0].contains(QLatin1String("too large: ") + dir.filePath(QStringLiteral("pictures/a.bmp"))))
+        << logged[0].toStdString();
+}
+
 // Pictures whose chunks or canvas claim far more than their bytes hold, as the interface picture (the first
 // of the picture folder) and in the picture show: the launcher takes memory for what it shows, never for
 // what they claim, and shows the built-in picture or the picture before for one it cannot read.

@@ -1194,21 +1194,26 @@ TEST(IsolatedCall, ReportsOutputFailureCrashAndHang)
     const auto ok = runIsolated([](QByteArray* out, QByteArray*) { *out = "svg"; return true; }, 5000, 100);
     EXPECT_TRUE(ok.isOk);
     EXPECT_EQ(ok.output, "svg");
+    EXPECT_FALSE(ok.stopped);
 
     const auto refused = runIsolated([](QByteArray*, QByteArray* error) { *error = "bad record"; return false; }, 5000, 100);
     EXPECT_FALSE(refused.isOk);
     EXPECT_EQ(refused.error, QStringLiteral("bad record"));
+    EXPECT_FALSE(refused.stopped) << "a converter that refuses its input ends by itself";
 
     const auto crashed = runIsolated([](QByteArray*, QByteArray*) { std::raise(SIGSEGV); return true; }, 5000, 100);
     EXPECT_FALSE(crashed.isOk);
     EXPECT_TRUE(crashed.error.contains(QLatin1String("signal"))) << crashed.error.toStdString();
+    EXPECT_TRUE(crashed.stopped);
 
     const auto hung = runIsolated([](QByteArray*, QByteArray*) { for (;;) pause(); return true; }, 200, 100);
     EXPECT_FALSE(hung.isOk);
     EXPECT_TRUE(hung.error.contains(QLatin1String("did not finish"))) << hung.error.toStdString();
+    EXPECT_TRUE(hung.stopped);
 
     const auto flood = runIsolated([](QByteArray* out, QByteArray*) { *out = QByteArray(1000, 'x'); return true; }, 5000, 100);
     EXPECT_FALSE(flood.isOk);
+    EXPECT_TRUE(flood.stopped);
 }
 
 // The child may use Qt's thread pool (big image conversions and smooth scaling do) after the parent has

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 using forms::step;
@@ -73,6 +74,12 @@ void picmax::placeControls()
 
     Picture1.setBorderStyle(0);
     Picture1.setBackColor(kPictureBack);
+    PictureNotice.setAutoSize(true);
+    PictureNotice.setBackStyle(0);
+    PictureNotice.setFontSize(14);
+    PictureNotice.setVisible(false);
+    // The screen pen draws over the words too.
+    PictureNotice.widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
     Frame1.move(0, 0, 1935, 855);
     Frame1.setToolTip(QStringLiteral("图片操作指令"));
     Frame1.zOrder(0);
@@ -183,6 +190,14 @@ void picmax::fitPicture()
     const FullScreenFit fit =
         fitFullScreen(width(), height(), pictureWidth, pictureHeight, Frame1.width(), Frame1.height());
     step([&] { Picture1.move(fit.picture.left, fit.picture.top, fit.picture.width, fit.picture.height); });
+    // A picture the main window could not show: the full screen says why, as the main window's view does.
+    const QString refusal = shown ? QString() : m_main.pictureRefusalText();
+    step([&] { PictureNotice.setCaption(refusal); });
+    step([&] {
+        PictureNotice.move(std::max((fit.picture.width - PictureNotice.width()) / 2, 0.0f),
+                           std::max((fit.picture.height - PictureNotice.height()) / 2, 0.0f));
+    });
+    step([&] { PictureNotice.setVisible(!refusal.isEmpty()); });
     // The strokes of the screen pen go with the picture they were drawn on.
     step([&] { Picture1.cls(); });
     if (fit.paint)

@@ -30,6 +30,8 @@ public:
     forms::ComboBox Combo1{Frame1, forms::ComboBox::DropDownList};
     forms::TextBox Text1{Frame1};
     forms::PictureBox Picture2{Frame1};
+    // Says, centred on the screen, why the main window could not show the picture.
+    forms::Label PictureNotice{Picture1};
 
     void Form_Load();
     void Form_Resize();

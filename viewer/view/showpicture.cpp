@@ -6,6 +6,7 @@
 #include "library/opensequence.h"
 #include "library/positiontext.h"
 #include "platform/forms/picture/pictureio.h"
+#include "platform/forms/picture/refusal.h"
 #include "viewer/view/decodeworker.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/view/picmax.h"
@@ -16,6 +17,7 @@
 #include <QWidget>
 #include <QtMath>
 
+#include <algorithm>
 #include <utility>
 
 using forms::step;
@@ -33,6 +35,36 @@ void statement::emptyPicture()
     step([&] { Picture2.setPicture(QImage()); });
     step([&] { Text12.setText(QString()); });
     step([&] { Label12.setVisible(false); });
+}
+
+void statement::refusePicture(const pictureio::Result &result)
+{
+    if (result.isOk())
+        return;
+    pictureio::logRefusal(isLibraryOpen() && Data1.hasCurrentRecord()
+                              ? QStringLiteral("the picture of record %1 of %2")
+                                    .arg(Data1.absolutePosition() + 1).arg(Data1.databaseName())
+                              : QStringLiteral("the picture"),
+                          result);
+    m_refusal = result.error;
+    step([&] { PictureNotice.setCaption(pictureRefusalText()); });
+    step([&] { PictureNotice.setVisible(true); });
+    placePictureNotice();
+}
+
+void statement::placePictureNotice()
+{
+    if (!m_refusal)
+        return;
+    // Centred in what the scroll bars leave of the view; a view narrower than the words shows their start.
+    const float left = (viewer::viewAreaWidth(Picture1.width()) - PictureNotice.width()) / 2;
+    const float top = (viewer::viewAreaHeight(Picture1.height()) - PictureNotice.height()) / 2;
+    step([&] { PictureNotice.move(std::max(left, 0.0f), std::max(top, 0.0f)); });
+}
+
+QString statement::pictureRefusalText() const
+{
+    return m_refusal ? pictureio::refusalText(*m_refusal, m_language == viewer::Language::English) : QString();
 }
 
 void statement::ShowPictureFile(const QString &path)
@@ -86,6 +118,9 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
+        // A record without a picture shows none, and says nothing.
+        if (!bytes.isEmpty())
+            refusePicture(loaded);
         setBusyLight(false);
         return;
     }
@@ -138,9 +173,12 @@ void statement::settleArrivingPicture()
     const QSize fit = fittedPixelSize();
     std::optional<pictureio::Result> decoded = library::EarlyPicture::takeArrived(fit);
     library::EarlyPicture::release();
-    pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(detailBytes(), fit);
+    const QByteArray bytes = decoded ? QByteArray() : detailBytes();
+    pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
         emptyPicture();
+        if (decoded || !bytes.isEmpty())
+            refusePicture(loaded);
     } else {
         m_picture = std::move(loaded.image);
         step([&] { Image1.setPicture(m_picture); });
@@ -159,6 +197,7 @@ void statement::FitPictureLayout(FitHook hook)
     in.viewportWidth = Picture1.width();
     in.viewportHeight = Picture1.height();
     in.navigatorPlace = {Shape2.left(), Shape2.top(), Shape2.width(), Shape2.height()};
+    placePictureNotice();
     refreshFittedDetail();
     // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
     // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
@@ -219,6 +258,8 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
 {
     m_pictureArriving = false;
     m_marksAwaitPicture = false;
+    if (std::exchange(m_refusal, std::nullopt))
+        step([&] { PictureNotice.setVisible(false); });
     m_picture = std::move(picture);
     m_pictureSize = m_picture.isNull() ? QSize() : ownSize;
     // Only a picture shown with less than its detail needs its bytes again; a record's are read again from

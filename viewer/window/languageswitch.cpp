@@ -99,5 +99,11 @@ void statement::Combo1_Click()
 void statement::ApplyLanguage()
 {
     StatementLanguage target(*this);
-    viewer::ApplyLanguage(target);
+    if (const std::optional<viewer::Language> applied = viewer::ApplyLanguage(target)) {
+        m_language = *applied;
+        if (m_refusal) {
+            step([&] { PictureNotice.setCaption(pictureRefusalText()); });
+            placePictureNotice();
+        }
+    }
 }

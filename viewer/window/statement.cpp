@@ -9,6 +9,7 @@
 #include "viewer/window/statementicons.h"
 
 #include <QHash>
+#include <QWidget>
 
 namespace {
 
@@ -143,6 +144,12 @@ void statement::placeFromDesign()
     Label30.setBackStyle(0);
     Label12.setAutoSize(true);
     Label12.setBackColor(forms::rgb(255, 255, 255));
+    PictureNotice.setAutoSize(true);
+    PictureNotice.setBackStyle(0);
+    PictureNotice.setFontSize(12);
+    PictureNotice.setVisible(false);
+    // The mouse goes through the words to the view: drawing and panning over them go on.
+    PictureNotice.widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     Timer2.setInterval(kIdleTimerInterval);
 }

@@ -4,6 +4,7 @@
 #include "platform/jet/datacontrol.h"
 #include "library/catalogue.h"
 #include "library/linkcopies.h"
+#include "viewer/window/language.h"
 #include "viewer/window/richtextcontrol.h"
 #include "viewer/view/picturemarks.h"
 #include "platform/forms/picture/pictureio.h"
@@ -92,6 +93,8 @@ public:
     forms::Shape Shape3{Picture1};
     forms::Label Label30{Picture1};
     forms::Label Label12{Picture1};
+    // Says, centred in the view, that the picture of the record could not be shown, and why.
+    forms::Label PictureNotice{Picture1};
     // Mark frames and captions over the picture: element 0 is the template, 1 to 100 are made at run time.
     static constexpr int kMarkElements = 101;
     std::array<std::unique_ptr<forms::Shape>, kMarkElements> Shapebs;
@@ -383,6 +386,10 @@ public:
         return m_picture;
     }
 
+    // What the view says in place of the picture when it could not be shown (too large, damaged, ...), in the
+    // window's language; empty while a picture is shown or none was refused.
+    QString pictureRefusalText() const;
+
     // --- Picture detail: fitted pixels kept apart from the picture's own size (viewer/view/showpicture.cpp) ---
     QSize shownPictureSize() const { return m_pictureSize; }
     // The shown picture at full detail, for whatever shows it larger than fitted: decoded on the first ask
@@ -416,9 +423,14 @@ private:
     void fillOptionLists();
     void hideMarkControls();
     void emptyPicture();
+    // The view after a picture of bytes that failed to decode: the notice says why, and the log names the cause.
+    void refusePicture(const pictureio::Result &result);
+    void placePictureNotice();
     void leaveProgram(bool sweepLinkCopies);
 
     std::unique_ptr<find1> m_find;
+    viewer::Language m_language = viewer::Language::Chinese;
+    std::optional<pictureio::Error> m_refusal; // why the picture of the record is not shown
     QImage m_picture;
     // Picture detail: the shown picture's own size, where its bytes are to be had again, and its full decode
     // once asked for.

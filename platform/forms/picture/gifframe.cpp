@@ -6,7 +6,9 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QIODevice>
-#include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 namespace pictureio::detail {
 
@@ -67,6 +69,57 @@ GifFrame cutShort(GifFrame frame, const QString& why)
 {
     frame.error = why;
     return frame;
+}
+
+
+// The frame at topLeft on a screen of screen pixels, reduced by divisor onto reduced, which holds the screen
+// filled with fill at that size: each reduced pixel is the mean of the screen's pixels it stands for, those
+// of the frame and those of the fill, in premultiplied colour. Drawn by hand, not with a QPainter: a painter
+// asks the application object for its font, and the first picture of a library is decoded before that
+// object exists.
+void drawReduced(const QImage& frame, QPoint topLeft, QSize screen, int divisor, QRgb fill, QImage& reduced)
+{
+    const QRect visible = QRect(topLeft, frame.size()).intersected(QRect(QPoint(0, 0), screen));
+    if (visible.isEmpty())
+        return;
+    const int d = divisor;
+    const int firstColumn = visible.left() / d;
+    const int lastColumn = visible.right() / d;
+    const quint64 fillChannels[4] = {quint64(qBlue(fill)), quint64(qGreen(fill)), quint64(qRed(fill)), quint64(qAlpha(fill))};
+    std::vector<quint64> sums(size_t(lastColumn - firstColumn + 1) * 4);
+    for (int row = visible.top() / d; row <= visible.bottom() / d; ++row) {
+        const int top = std::max(row * d, visible.top());
+        const int bottom = std::min((row + 1) * d, visible.bottom() + 1);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = top; y < bottom; ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(frame.constScanLine(y - topLeft.y())) - topLeft.x();
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                quint64* sum = &sums[size_t(column - firstColumn) * 4];
+                const int end = std::min((column + 1) * d, visible.right() + 1);
+                for (int x = std::max(column * d, visible.left()); x < end; ++x) {
+                    const QRgb p = line[x];
+                    sum[0] += quint64(qBlue(p));
+                    sum[1] += quint64(qGreen(p));
+                    sum[2] += quint64(qRed(p));
+                    sum[3] += quint64(qAlpha(p));
+                }
+            }
+        }
+        const qint64 rowsOnScreen = std::min((row + 1) * d, screen.height()) - row * d;
+        QRgb* out = reinterpret_cast<QRgb*>(reduced.scanLine(row));
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const qint64 columnsOnScreen = std::min((column + 1) * d, screen.width()) - column * d;
+            const qint64 framePixels = qint64(bottom - top)
+                * (std::min((column + 1) * d, visible.right() + 1) - std::max(column * d, visible.left()));
+            const quint64 all = quint64(rowsOnScreen * columnsOnScreen);
+            const quint64 filled = all - quint64(framePixels);
+            const quint64* sum = &sums[size_t(column - firstColumn) * 4];
+            quint32 mean[4];
+            for (int c = 0; c < 4; ++c)
+                mean[c] = quint32((sum[c] + filled * fillChannels[c] + all / 2) / all);
+            out[column] = qRgba(int(mean[2]), int(mean[1]), int(mean[0]), int(mean[3]));
+        }
+    }
 }
 
 }  // namespace
@@ -169,18 +222,15 @@ Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize 
                        QStringLiteral("GIF picture could not be decoded: %1").arg(reader.errorString()));
 
     const QSize reduced((screen.width() + divisor - 1) / divisor, (screen.height() + divisor - 1) / divisor);
-    QImage image(reduced, frame.transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const bool transparent = frame.transparent;
+    QImage image(reduced, transparent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (image.isNull())
         return failure(Error::TooLarge, Format::Gif, QStringLiteral("no memory for the reduced GIF picture"));
+    alone.convertTo(image.format());
     // As Qt's reader fills the screen: transparent, else the background colour, else black.
-    image.fill(frame.transparent ? QColor(Qt::transparent) : frame.hasBackground ? QColor(frame.background) : QColor(Qt::black));
-    {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const double d = divisor;
-        painter.drawImage(QRectF(frame.rect.x() / d, frame.rect.y() / d, frame.rect.width() / d, frame.rect.height() / d),
-                          alone);
-    }
+    const QRgb fill = transparent ? 0 : frame.hasBackground ? (frame.background | 0xFF000000u) : qRgb(0, 0, 0);
+    image.fill(fill);
+    drawReduced(alone, frame.rect.topLeft(), screen, divisor, fill, image);
     Result result;
     result.format = Format::Gif;
     result.pixelSize = screen;

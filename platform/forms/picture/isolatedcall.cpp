@@ -189,6 +189,7 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
 
+    result.stopped = timedOut || tooMuch || WIFSIGNALED(status);
     if (timedOut) {
         result.error = QStringLiteral("the converter did not finish within %1 ms").arg(timeoutMs);
     } else if (tooMuch) {

@@ -9,6 +9,8 @@ namespace pictureio::detail {
 
 struct IsolatedResult {
     bool isOk = false;
+    // The child did not end by itself: stopped at the time limit or past the output limit, or by a signal.
+    bool stopped = false;
     QString error;
     QByteArray output;
 };

@@ -77,6 +77,7 @@ MetafileRendering unpack(IsolatedResult isolated)
 {
     MetafileRendering rendering;
     if (!isolated.isOk) {
+        rendering.stopped = isolated.stopped;
         rendering.error = isolated.error;
         return rendering;
     }

@@ -12,6 +12,7 @@ namespace pictureio::detail {
 // A metafile drawn into pixels.
 struct MetafileRendering {
     bool isOk = false;
+    bool stopped = false;  // the conversion was stopped (IsolatedResult::stopped)
     QString error;
     // The picture's own size: the one given, or for a WMF without one the drawing's extent, one unit a pixel.
     QSize pixelSize;

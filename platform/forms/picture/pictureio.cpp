@@ -58,7 +58,7 @@ Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin, B
         ? detail::renderWmf(bytes, layout.wmfMapping, layout.pixelSize, fitWithin)
         : detail::renderEmf(bytes, layout.pixelSize, fitWithin);
     if (!rendering.isOk)
-        return failure(Error::InvalidData, format,
+        return failure(rendering.stopped ? Error::Stopped : Error::InvalidData, format,
                        QStringLiteral("%1 could not be converted: %2").arg(formatName(format), rendering.error));
     if (rendering.image.isNull()) {
         // A standard metafile without window extent whose drawing reaches past the caps.
@@ -176,7 +176,9 @@ QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
 
 QImage scaledSmoothly(QImage image, QSize sizePixels)
 {
-    if (image.depth() < 8)
+    // In these two formats Qt scales by its own smooth scaler; in any other it may draw the picture scaled
+    // with a QPainter, which asks the application object for its font: no picture decode needs that object.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
         image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     return image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }

@@ -30,6 +30,7 @@ enum class Error {
     UnsupportedFormat,  // the bytes are no picture format we read
     InvalidData,        // the format is known but the picture is damaged
     TooLarge,           // the picture exceeds the size caps, or its decode the budget or the free memory
+    Stopped,            // a metafile's conversion was stopped: past its time or its output, or ended by a signal
 };
 
 struct Result {
@@ -108,8 +109,8 @@ Result decode(QIODevice* device, qint64 totalBytes, QSize fitWithin);
 // when the picture cannot be read.
 QImage decodeAt(const QByteArray& bytes, QSize sizePixels);
 
-// image scaled to sizePixels with smoothing, in its own colours: a picture of fewer than eight bits a pixel,
-// which Qt would scale on a black and white table, is brought to full colour first.
+// image scaled to sizePixels with smoothing, in its own colours, brought to 32-bit colour first (Qt would scale
+// a picture of fewer than eight bits a pixel on a black and white table). Needs no application object.
 QImage scaledSmoothly(QImage image, QSize sizePixels);
 
 // The divisor (a power of two) of the reduced decode of a pictureSize picture shown fitted
