@@ -1206,34 +1206,37 @@ TEST(PictureMemory, AGifFrameBeyondItsScreenIsMadeOnlyWhereItIsShown)
 }
 
 // A JPEG of 12000 x 8000 whose one scan is repeated 20,000 times (1.7 MB) once took minutes to decode, in every
-// path: it is refused as it is walked, before libjpeg reads it.
+// path, and one of 100 scans seconds: each is refused as it is walked, before libjpeg reads it, for its scans or
+// for the blocks they code in all.
 TEST(PictureTime, AJpegOfEndlessScansIsRefusedAtOnce)
 {
-    const QByteArray bytes = hostilepictures::jpegScanRepeated(QSize(12000, 8000), 20000);
-    const struct {
-        const char* name;
-        std::function<bool()> decode;
-    } paths[] = {
-        {"for a view", [&] { return pictureio::decode(bytes, QSize(1920, 1080)).isOk(); }},
-        {"full detail", [&] { return pictureio::decodeFullDetail(bytes).isOk(); }},
-        {"from a device", [&] {
-             QBuffer device;
-             device.setData(bytes);
-             device.open(QIODevice::ReadOnly);
-             return pictureio::decode(&device, device.size(), QSize(1920, 1080)).isOk();
-         }},
-        {"in notes", [&] { return !pictureio::decodeAt(bytes, QSize(300, 200)).isNull(); }},
-    };
-    for (const auto& path : paths) {
-        SCOPED_TRACE(path.name);
-        QElapsedTimer timer;
-        timer.start();
-        EXPECT_FALSE(path.decode());
-        EXPECT_LT(timer.elapsed(), 10000);
+    for (const int scans : {20000, 100}) {
+        const QByteArray bytes = hostilepictures::jpegScanRepeated(QSize(12000, 8000), scans);
+        const struct {
+            const char* name;
+            std::function<bool()> decode;
+        } paths[] = {
+            {"for a view", [&] { return pictureio::decode(bytes, QSize(1920, 1080)).isOk(); }},
+            {"full detail", [&] { return pictureio::decodeFullDetail(bytes).isOk(); }},
+            {"from a device", [&] {
+                 QBuffer device;
+                 device.setData(bytes);
+                 device.open(QIODevice::ReadOnly);
+                 return pictureio::decode(&device, device.size(), QSize(1920, 1080)).isOk();
+             }},
+            {"in notes", [&] { return !pictureio::decodeAt(bytes, QSize(300, 200)).isNull(); }},
+        };
+        for (const auto& path : paths) {
+            SCOPED_TRACE(std::to_string(scans) + " scans " + path.name);
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(path.decode());
+            EXPECT_LT(timer.elapsed(), 10000);
+        }
+        const pictureio::Result result = pictureio::decode(bytes);
+        EXPECT_EQ(result.error, pictureio::Error::TooLarge);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("coded in %1 scans").arg(scans))) << result.message.toStdString();
     }
-    const pictureio::Result result = pictureio::decode(bytes);
-    EXPECT_EQ(result.error, pictureio::Error::TooLarge);
-    EXPECT_TRUE(result.message.contains(QLatin1String("20000 scans"))) << result.message.toStdString();
 }
 
 // The hostile pictures through every entry the programs decode by: bytes for a view (the record shown, the

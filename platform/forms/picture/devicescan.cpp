@@ -152,7 +152,8 @@ JpegWalk walkJpeg(QIODevice* device, qint64 totalBytes)
         if (high < 0 || low < 0 || ((high << 8) | low) < jpeg::kMinSegmentLength)
             break;
         const qint64 segmentEnd = offset + 2 + ((high << 8) | low);
-        const auto byteAt = [&](qint64 at) { return at < segmentEnd ? std::max(0, in.at(offset + 4 + at)) : 0; };
+        // The segment's data after its length; 0 past its end.
+        const auto byteAt = [&](qint64 at) { return offset + 4 + at < segmentEnd ? std::max(0, in.at(offset + 4 + at)) : 0; };
         if (code == kComment || code == kExif || code == kColourProfile)
             walk.keptByReader.append(offset + 1 - start);
         if (code >= kFrameFirst && code <= kFrameLast && code != kHuffmanTables && code != kReservedJpg
@@ -179,9 +180,10 @@ JpegWalk walkJpeg(QIODevice* device, qint64 totalBytes)
                 components.append({byteAt(6 + 3 * i), blocks(width, h, maxH) * blocks(height, v, maxV)});
             }
         }
-        offset = segmentEnd;
-        if (code != jpeg::kStartOfScan)
+        if (code != jpeg::kStartOfScan) {
+            offset = segmentEnd;
             continue;
+        }
         // The scan's components, then its entropy-coded data up to the next marker that is no restart marker;
         // inside the data a 0xFF is followed by a stuffed 0.
         ++walk.scans;
@@ -190,6 +192,7 @@ JpegWalk walkJpeg(QIODevice* device, qint64 totalBytes)
             for (const auto& component : components)
                 if (component.first == byteAt(1 + 2 * i))
                     walk.scanBlocks += component.second;
+        offset = segmentEnd;
         const qint64 dataStart = offset;
         for (;;) {
             offset = in.nextMarkerPrefix(offset);
