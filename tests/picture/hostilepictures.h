@@ -296,6 +296,9 @@ inline QByteArray gifFrameClaiming(QSize screen, QSize frame, qsizetype totalByt
         out.append("\x21\xFE", 2);
         while (out.size() + 256 + 1 + image.size() <= totalBytes)
             out.append(char(255)).append(QByteArray(255, 'c'));
+        const qsizetype last = totalBytes - out.size() - 1 - image.size() - 1;
+        if (last > 0)
+            out.append(char(last)).append(QByteArray(last, 'c'));
         out.append(char(0));
     }
     return out + image;
@@ -354,6 +357,7 @@ inline const std::vector<Hostile>& all()
         {"jpeg_arithmetic_claims_65500x16000_with_a_comment",
          [] { return arithmeticJpegClaiming(QSize(65500, 16000), 33000); }},
         {"jpeg_with_100_comments_of_64k", [] { return jpegWithComments(100); }, Shows::Always},
+        {"jpeg_progressive_12000x8000_one_scan_20000_times", [] { return jpegScanRepeated(QSize(12000, 8000), 20000); }},
         {"jpeg_progressive_claims_16000_square", [] { return progressiveJpegClaiming(QSize(16000, 16000)); }},
         // Found by fuzzing: a screen with one side 0, whose frame Qt's reader once made a canvas of as wide as the
         // frame and as high as the screen's other side (32057 x 7168 from 57 bytes).
