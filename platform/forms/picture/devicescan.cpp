@@ -222,6 +222,8 @@ qint64 JpegWithoutKeptSegments::readData(char* data, qint64 maxSize)
 {
     constexpr char kApp15 = char(0xEF);
     const qint64 at = pos();
+    if (at >= m_length)
+        return 0;
     const QByteArray got = readAt(m_source, m_start + at, std::min(maxSize, m_length - at));
     std::memcpy(data, got.constData(), size_t(got.size()));
     for (auto code = std::lower_bound(m_markerCodes.cbegin(), m_markerCodes.cend(), at);
