@@ -14,8 +14,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 namespace hostilepictures {
@@ -190,19 +192,147 @@ inline QByteArray progressiveJpegClaiming(QSize claimed)
     bytes[frame + 6] = char(claimed.height() & 0xFF);
     bytes[frame + 7] = char(claimed.width() >> 8);
     bytes[frame + 8] = char(claimed.width() & 0xFF);
-    // One block of 8 x 8 pixels a bit.
+    // One block of 8 x 8 pixels a bit, as bytes of the last scan's data.
     const qint64 needed = qint64(claimed.width() / 8) * (claimed.height() / 8) / 8;
-    constexpr int kCommentBytes = 0xFFF0;
-    QByteArray comments;
-    while (comments.size() < needed)
-        comments += QByteArray("\xFF\xFE", 2) + char(kCommentBytes >> 8) + char(kCommentBytes & 0xFF)
-            + QByteArray(kCommentBytes - 2, 'c');
-    return bytes.insert(2, comments);
+    return bytes.insert(bytes.size() - 2, QByteArray(needed, '\0'));
 }
+
+// count comment segments of 64 KB each: Qt's reader once kept several copies of each, whatever was shown.
+inline QByteArray commentSegments(int count)
+{
+    constexpr int kLength = 0xFFFF;
+    QByteArray comments;
+    for (int i = 0; i < count; ++i)
+        comments += QByteArray("\xFF\xFE", 2) + char(kLength >> 8) + char(kLength & 0xFF) + QByteArray(kLength - 2, 'c');
+    return comments;
+}
+
+// A 64 x 64 grey JPEG coded in one scan, with count comment segments of 64 KB before its frame.
+inline QByteArray jpegWithComments(int count)
+{
+    QImage small(64, 64, QImage::Format_Grayscale8);
+    small.fill(Qt::gray);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "jpeg").write(small);
+    }
+    return bytes.insert(2, commentSegments(count));
+}
+
+// A one-scan grey JPEG coded arithmetically (its frame marker SOF9) whose frame claims claimed pixels: a few
+// dozen bytes of coded data, which libjpeg decodes on past their end as zeros, and a comment of commentBytes.
+inline QByteArray arithmeticJpegClaiming(QSize claimed, int commentBytes)
+{
+    QByteArray bytes = jpegWithComments(0);
+    const qsizetype frame = bytes.indexOf("\xFF\xC0");
+    bytes[frame + 1] = char(0xC9);
+    bytes[frame + 5] = char(claimed.height() >> 8);
+    bytes[frame + 6] = char(claimed.height() & 0xFF);
+    bytes[frame + 7] = char(claimed.width() >> 8);
+    bytes[frame + 8] = char(claimed.width() & 0xFF);
+    const int length = commentBytes + 2;
+    return bytes.insert(2, QByteArray("\xFF\xFE", 2) + char(length >> 8) + char(length & 0xFF) + QByteArray(commentBytes, 'c'));
+}
+
+// The offsets of the scans of a JPEG: each from its start-of-scan marker to the marker after its coded data.
+inline std::vector<std::pair<qsizetype, qsizetype>> jpegScans(const QByteArray& jpeg)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> scans;
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF && uchar(jpeg[at + 1]) != 0xD9) {
+        const bool scan = uchar(jpeg[at + 1]) == 0xDA;
+        const qsizetype start = at;
+        at += 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+        if (!scan)
+            continue;
+        while (at + 1 < jpeg.size()
+               && !(uchar(jpeg[at]) == 0xFF && jpeg[at + 1] != 0 && (uchar(jpeg[at + 1]) & 0xF8) != 0xD0))
+            ++at;
+        scans.emplace_back(start, at);
+    }
+    return scans;
+}
+
+// A progressive grey JPEG of size pixels, all one grey, whose shortest scan is repeated until it has scans.
+inline QByteArray jpegScanRepeated(QSize size, int scans)
+{
+    QImage grey(size, QImage::Format_Grayscale8);
+    grey.fill(Qt::gray);
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        writer.write(grey);
+    }
+    const auto own = jpegScans(bytes);
+    const auto shortest = *std::min_element(own.begin(), own.end(), [](const auto& a, const auto& b) {
+        return a.second - a.first < b.second - b.first;
+    });
+    const QByteArray scan = bytes.mid(shortest.first, shortest.second - shortest.first);
+    QByteArray repeated;
+    for (int i = int(own.size()); i < scans; ++i)
+        repeated += scan;
+    return bytes.insert(bytes.size() - 2, repeated);
+}
+
+// A GIF whose logical screen is screen pixels and whose one frame, at 0, 0, claims frame pixels in a few bytes
+// of image data, padded with comment blocks to totalBytes.
+inline QByteArray gifFrameClaiming(QSize screen, QSize frame, qsizetype totalBytes)
+{
+    QByteArray out("GIF89a");
+    put16le(out, quint32(screen.width()));
+    put16le(out, quint32(screen.height()));
+    out.append(char(0x80)).append(char(0)).append(char(0));
+    out.append(QByteArray::fromHex("000000ffffff"));
+    QByteArray image = QByteArray::fromHex("2c00000000");
+    put16le(image, quint32(frame.width()));
+    put16le(image, quint32(frame.height()));
+    image.append(QByteArray::fromHex("0002024401003b"));
+    if (totalBytes > out.size() + image.size() + 3) {
+        out.append("\x21\xFE", 2);
+        while (out.size() + 256 + 1 + image.size() <= totalBytes)
+            out.append(char(255)).append(QByteArray(255, 'c'));
+        const qsizetype last = totalBytes - out.size() - 1 - image.size() - 1;
+        if (last > 0)
+            out.append(char(last)).append(QByteArray(last, 'c'));
+        out.append(char(0));
+    }
+    return out + image;
+}
+
+// An icon file of one 32-bit bitmap whose header claims size pixels, and no pixels at all.
+inline QByteArray iconBitmapClaiming(QSize size)
+{
+    QByteArray out;
+    put16le(out, 0);
+    put16le(out, 1);
+    put16le(out, 1);
+    out.append(char(0)).append(char(0)).append(char(0)).append(char(0));  // sides from the bitmap header
+    put16le(out, 1);
+    put16le(out, 32);
+    put32le(out, 40);
+    put32le(out, 22);
+    put32le(out, 40);
+    put32le(out, quint32(size.width()));
+    put32le(out, quint32(2 * size.height()));  // the colours and the mask below them
+    put16le(out, 1);
+    put16le(out, 32);
+    for (int i = 0; i < 6; ++i)
+        put32le(out, 0);
+    return out;
+}
+
+// What decoding a hostile picture gives: nothing, or the part a view shows, or the picture.
+enum class Shows { Nothing, InAView, Always };
 
 struct Hostile {
     const char* name;
     std::function<QByteArray()> make;
+    Shows shows = Shows::Nothing;
 };
 
 inline void PrintTo(const Hostile& hostile, std::ostream* out)
@@ -216,9 +346,18 @@ inline const std::vector<Hostile>& all()
         {"png_text_after_data_claims_7fffffff", [] { return pngTextClaiming(0x7FFFFFFF); }},
         {"png_text_after_data_claims_2a000025", [] { return pngTextClaiming(0x2A000025); }},
         {"png_8000x6000_text_before_data_claims_7fffffff", [] { return pngTextBeforeDataClaiming(0x7FFFFFFF); }},
-        {"gif_screen_16000_square_frame_1x1", [] { return gifScreenWithOnePixel(QSize(16000, 16000), 98 * 1024); }},
+        {"gif_screen_16000_square_frame_1x1", [] { return gifScreenWithOnePixel(QSize(16000, 16000), 98 * 1024); },
+         Shows::InAView},
         {"bmp_rle8_claims_16000_square", [] { return rle8BmpClaiming(16000); }},
-        {"ico_around_png_16000_square_grey", [] { return iconAround(greyPng(16000)); }},
+        {"ico_around_png_16000_square_grey", [] { return iconAround(greyPng(16000)); }, Shows::InAView},
+        {"gif_screen_200_square_frame_9600x10000", [] { return gifFrameClaiming(QSize(200, 200), QSize(9600, 10000), 0); }},
+        {"gif_screen_4000x3000_frame_9600x10000_in_4456_bytes",
+         [] { return gifFrameClaiming(QSize(4000, 3000), QSize(9600, 10000), 4456); }},
+        {"ico_bitmap_claims_9600x10000", [] { return iconBitmapClaiming(QSize(9600, 10000)); }},
+        {"jpeg_arithmetic_claims_65500x16000_with_a_comment",
+         [] { return arithmeticJpegClaiming(QSize(65500, 16000), 33000); }},
+        {"jpeg_with_100_comments_of_64k", [] { return jpegWithComments(100); }, Shows::Always},
+        {"jpeg_progressive_12000x8000_one_scan_20000_times", [] { return jpegScanRepeated(QSize(12000, 8000), 20000); }},
         {"jpeg_progressive_claims_16000_square", [] { return progressiveJpegClaiming(QSize(16000, 16000)); }},
         // Found by fuzzing: a screen with one side 0, whose frame Qt's reader once made a canvas of as wide as the
         // frame and as high as the screen's other side (32057 x 7168 from 57 bytes).

@@ -7,6 +7,7 @@
 #include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -668,6 +669,17 @@ const Damaged kDamaged[] = {
     {"jpeg_progressive_claims_16000_square",
      [] { return hostilepictures::progressiveJpegClaiming(QSize(16000, 16000)); }, Error::TooLarge,
      "a picture may take"},
+    // Comments hold no pixels: only the coded data counts.
+    {"jpeg_arithmetic_claims_65500x16000_with_a_comment",
+     [] { return hostilepictures::arithmeticJpegClaiming(QSize(65500, 16000), 33000); }, Error::InvalidData,
+     "bytes of coded pixel data"},
+    {"gif_frame_9600x10000_on_a_200_square_screen",
+     [] { return hostilepictures::gifFrameClaiming(QSize(200, 200), QSize(9600, 10000), 0); }, Error::InvalidData,
+     "GIF frame of 9600 x 10000 pixels needs at least 35151 bytes of image data"},
+    {"gif_frame_12000x8001", [] { return hostilepictures::gifFrameClaiming(QSize(200, 200), QSize(12000, 8001), 0); },
+     Error::TooLarge, "GIF frame of 12000 x 8001 pixels has more than"},
+    {"icon_bitmap_claims_9600x10000", [] { return hostilepictures::iconBitmapClaiming(QSize(9600, 10000)); },
+     Error::InvalidData, "icon's bitmap of 9600 x 10000 pixels needs at least 396000040 bytes, the entry holds 40"},
     {"icon_image_outside_the_file", [] { return patched32(encode(twoColourImage(QSize(32, 32)), "ico"), 18, 1 << 20); },
      Error::InvalidData, "outside the file"},
     {"icon_bitmap_claims_100000_wide",
@@ -1102,6 +1114,131 @@ TEST(PictureMemory, AProgressivePhotographShowsFittedAndAtItsFullDetail)
     }
 }
 
+// A JPEG is decoded at 1/2, 1/4 or 1/8 of its size and kept at that: one whose sides are no whole number of
+// eighths (65500 wide) once was decoded at twice the scale and resampled, four times the memory. Its coded data
+// is zeros, enough for the data floor.
+TEST(PictureMemory, AJpegOfOddSidesIsDecodedAtItsReducedScale)
+{
+    constexpr long long kMaxAboveStart = 40ll << 20;
+    const QSize size(65500, 16000);
+    QByteArray bytes = hostilepictures::arithmeticJpegClaiming(size, 0);
+    bytes.insert(bytes.size() - 2, QByteArray(40000, '\0'));
+    const long long above = peakmemory::aboveStart([&] {
+        const pictureio::Result result = pictureio::decode(bytes, QSize(1920, 1080));
+        if (!result.isOk() || result.image.size() != pictureio::reducedSize(size, 8) || result.pixelSize != size)
+            ::_exit(2);
+    });
+    ASSERT_GE(above, 0) << "not measured, or not decoded at an eighth";
+    EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+// Comments take nothing to decode past: 500 of 64 KB (32 MB) beside a small picture once took 350 MB.
+TEST(PictureMemory, CommentsAreReadPastWithoutACopy)
+{
+    constexpr long long kMaxAboveStart = 16ll << 20;
+    const QByteArray bytes = hostilepictures::jpegWithComments(500);
+    const long long above = peakmemory::aboveStart([&] {
+        const pictureio::Result view = pictureio::decode(bytes, QSize(1920, 1080));
+        const QSize probed = pictureio::probeSize(bytes);
+        const pictureio::Result whole = pictureio::decodeFullDetail(bytes);
+        if (!view.isOk() || !whole.isOk() || view.image.size() != QSize(64, 64) || probed != QSize(64, 64))
+            ::_exit(2);
+    });
+    ASSERT_GE(above, 0) << "not measured, or not decoded";
+    EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+// A GIF frame larger than its screen and beyond it: only its part on the screen is made, at the reduced size.
+// The frame's data is the densest LZW can be (each code one pixel longer than the last, then the longest
+// code again and again, 12 bits each), so that the floor on a frame's data is shown to hold for every GIF.
+TEST(PictureMemory, AGifFrameBeyondItsScreenIsMadeOnlyWhereItIsShown)
+{
+    const QSize screen(3000, 2500);
+    const QSize frame(9600, 10000);
+    const qint64 pixels = qint64(frame.width()) * frame.height();
+    // LZW codes of 2-bit pixels, least significant bit first: clear (4), then 0, 6, 7, ... each standing for
+    // one pixel more, up to code 4095, then 4095 until the frame is full, then the end (5).
+    QByteArray data;
+    quint32 bits = 0;
+    int held = 0;
+    const auto put = [&](int code, int width) {
+        bits |= quint32(code) << held;
+        held += width;
+        for (; held >= 8; held -= 8, bits >>= 8)
+            data.append(char(bits & 0xFF));
+    };
+    int width = 3;
+    int next = 6;
+    qint64 made = 0;
+    put(4, width);
+    put(0, width);
+    made = 1;
+    while (made < pixels) {
+        const int code = next < 4096 ? next : 4095;
+        put(code, width);
+        made += code - 6 + 2;
+        if (next < 4096 && ++next == (1 << width) && width < 12)
+            ++width;
+    }
+    put(5, width);
+    put(0, 7);
+    QByteArray gif = hostilepictures::gifFrameClaiming(screen, frame, 0);
+    gif.chop(5);  // the frame's data and the trailer
+    for (qsizetype at = 0; at < data.size(); at += 255) {
+        const QByteArray block = data.mid(at, 255);
+        gif += char(block.size()) + block;
+    }
+    gif += QByteArray("\0;", 2);
+    // Within a tenth of the floor: LZW packs no more pixels in a byte.
+    ASSERT_LT(data.size(), pixels / 2731 * 11 / 10);
+
+    const long long above = peakmemory::aboveStart([&] {
+        const pictureio::Result result = pictureio::decode(gif, QSize(1920, 1080));
+        if (!result.isOk() || result.image.size() != QSize(1500, 1250) || result.image.pixel(1499, 1249) != qRgb(0, 0, 0))
+            ::_exit(2);
+    });
+    ASSERT_GE(above, 0) << "not measured, or not decoded";
+    // The screen's part of the frame, 30 MB, and its reduction.
+    EXPECT_LT(above, 48ll << 20) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+// A JPEG of 12000 x 8000 whose one scan is repeated 20,000 times (1.7 MB) once took minutes to decode, in every
+// path, and one of 100 scans seconds: each is refused as it is walked, before libjpeg reads it, for its scans or
+// for the blocks they code in all.
+TEST(PictureTime, AJpegOfEndlessScansIsRefusedAtOnce)
+{
+    for (const int scans : {20000, 100}) {
+        const QByteArray bytes = hostilepictures::jpegScanRepeated(QSize(12000, 8000), scans);
+        const struct {
+            const char* name;
+            std::function<bool()> decode;
+        } paths[] = {
+            {"for a view", [&] { return pictureio::decode(bytes, QSize(1920, 1080)).isOk(); }},
+            {"full detail", [&] { return pictureio::decodeFullDetail(bytes).isOk(); }},
+            {"from a device", [&] {
+                 QBuffer device;
+                 device.setData(bytes);
+                 device.open(QIODevice::ReadOnly);
+                 return pictureio::decode(&device, device.size(), QSize(1920, 1080)).isOk();
+             }},
+            {"in notes", [&] { return !pictureio::decodeAt(bytes, QSize(300, 200)).isNull(); }},
+        };
+        for (const auto& path : paths) {
+            SCOPED_TRACE(std::to_string(scans) + " scans " + path.name);
+            QElapsedTimer timer;
+            timer.start();
+            EXPECT_FALSE(path.decode());
+            EXPECT_LT(timer.elapsed(), 10000);
+        }
+        const pictureio::Result result = pictureio::decode(bytes);
+        EXPECT_EQ(result.error, pictureio::Error::TooLarge);
+        EXPECT_TRUE(result.message.contains(QStringLiteral("coded in %1 scans").arg(scans))) << result.message.toStdString();
+    }
+}
+
 // The hostile pictures through every entry the programs decode by: bytes for a view (the record shown, the
 // neighbours read ahead, notes), a file for a view (the launcher), a device its bytes arrive on for a view
 // (the first picture at start-up), and bytes at full detail. None takes memory for what it claims. Shown
@@ -1145,8 +1282,8 @@ TEST_P(HostilePictureMemory, TakesWhatIsShownAndIsOtherwiseUnreadable)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
-    const QByteArray name(c.picture.name);
-    const bool shows = (name.startsWith("ico") || name.startsWith("gif")) && c.entry != Entry::FullDetail;
+    const bool shows = c.picture.shows == hostilepictures::Shows::Always
+        || (c.picture.shows == hostilepictures::Shows::InAView && c.entry != Entry::FullDetail);
     const long long above = peakmemory::aboveStart([&] {
         pictureio::Result result;
         switch (c.entry) {

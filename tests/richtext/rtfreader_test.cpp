@@ -352,6 +352,11 @@ TEST(RtfPictureMemory, HostilePicturesAreLeftOutWithoutTheirClaims)
         {"png text before its pixels claims 0x7fffffff", "pngblip", hostilepictures::pngTextBeforeDataClaiming(0x7FFFFFFF)},
         {"rle8 bitmap claims 16000 x 16000", "dibitmap", rleDib},
         {"progressive jpeg claims 16000 x 16000", "jpegblip", hostilepictures::progressiveJpegClaiming(QSize(16000, 16000))},
+        {"arithmetic jpeg claims 65500 x 16000 beside a comment", "jpegblip",
+         hostilepictures::arithmeticJpegClaiming(QSize(65500, 16000), 33000)},
+        {"gif frame of 9600 x 10000 on a 200 x 200 screen", "pngblip",
+         hostilepictures::gifFrameClaiming(QSize(200, 200), QSize(9600, 10000), 0)},
+        {"icon bitmap claims 9600 x 10000", "pngblip", hostilepictures::iconBitmapClaiming(QSize(9600, 10000))},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -182,6 +182,7 @@ GifFrame readGifFirstFrame(QIODevice* device)
     if (end < 0)
         return cutShort(frame, QStringLiteral("GIF image data cut short (truncated file)"));
     frame.end = end - start;
+    frame.dataBytes = end - (offset + 1);
     frame.isValid = !frame.rect.isEmpty();
     return frame;
 }
@@ -195,10 +196,31 @@ bool gifFrameIsSmallerThanScreen(const QByteArray& bytes)
     return frame.isValid && frame.rect != QRect(QPoint(0, 0), gifScreenSize(&buffer));
 }
 
+Result checkGifFrame(const GifFrame& frame)
+{
+    const QSize size = frame.rect.size();
+    const Result capped = checkCaps(size, Format::Gif);
+    if (!capped.isOk())
+        return capped;
+    const qint64 pixels = qint64(size.width()) * size.height();
+    if (pixels > kFullDetailPixels)
+        return failure(Error::TooLarge, Format::Gif,
+                       QStringLiteral("GIF frame of %1 x %2 pixels has more than the %3 pixels a picture may have")
+                           .arg(size.width()).arg(size.height()).arg(kFullDetailPixels));
+    const qint64 needed = pixels / kGifMostPixelsPerByte;
+    if (needed > frame.dataBytes)
+        return failure(Error::InvalidData, Format::Gif,
+                       QStringLiteral("GIF frame of %1 x %2 pixels needs at least %3 bytes of image data, it has %4")
+                           .arg(size.width()).arg(size.height()).arg(needed).arg(frame.dataBytes));
+    return capped;
+}
+
 Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize screen, int divisor)
 {
     // The frame as a GIF of its own: the header, the extensions and the frame, at 0, 0 on a logical screen
-    // of the frame's size.
+    // of the size of its part on the screen. A frame starts on or after the screen's origin; Qt's reader leaves
+    // out what lies beyond the logical screen's right and bottom edges.
+    const QRect shown = frame.rect.intersected(QRect(QPoint(0, 0), screen));
     QByteArray gif;
     {
         const PositionGuard guard(device);
@@ -207,8 +229,8 @@ Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize 
     if (gif.size() != frame.end)
         return failure(Error::InvalidData, Format::Gif, QStringLiteral("GIF picture could not be read again"));
     gif += kTrailer;
-    put16At(gif, kScreenWidth, frame.rect.width());
-    put16At(gif, kScreenWidth + 2, frame.rect.height());
+    put16At(gif, kScreenWidth, shown.width());
+    put16At(gif, kScreenWidth + 2, shown.height());
     put16At(gif, frame.descriptorOffset + 1, 0);
     put16At(gif, frame.descriptorOffset + 3, 0);
     QBuffer buffer;
@@ -217,7 +239,7 @@ Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize 
     QImageReader reader(&buffer, "gif");
     reader.setAutoDetectImageFormat(false);
     QImage alone;
-    if (!reader.read(&alone) || alone.isNull())
+    if (!shown.isEmpty() && (!reader.read(&alone) || alone.isNull()))
         return failure(Error::InvalidData, Format::Gif,
                        QStringLiteral("GIF picture could not be decoded: %1").arg(reader.errorString()));
 
@@ -230,7 +252,7 @@ Result decodeGifOnReducedScreen(QIODevice* device, const GifFrame& frame, QSize 
     // As Qt's reader fills the screen: transparent, else the background colour, else black.
     const QRgb fill = transparent ? 0 : frame.hasBackground ? (frame.background | 0xFF000000u) : qRgb(0, 0, 0);
     image.fill(fill);
-    drawReduced(alone, frame.rect.topLeft(), screen, divisor, fill, image);
+    drawReduced(alone, shown.topLeft(), screen, divisor, fill, image);
     Result result;
     result.format = Format::Gif;
     result.pixelSize = screen;

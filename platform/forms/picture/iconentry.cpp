@@ -6,6 +6,8 @@
 
 #include <QIODevice>
 
+#include <algorithm>
+
 namespace pictureio::detail {
 
 namespace {
@@ -24,7 +26,26 @@ constexpr qsizetype kEntryOffset = 12;
 constexpr qsizetype kBitmapHeaderBytes = 40;
 constexpr qsizetype kBitmapWidth = 4;
 constexpr qsizetype kBitmapHeight = 8;
+constexpr qsizetype kBitmapHeaderSize = 0;
+constexpr qsizetype kBitmapBitCount = 14;
+constexpr qsizetype kBitmapColoursUsed = 32;
+constexpr qsizetype kPaletteEntryBytes = 4;
 constexpr qsizetype kPngHeadBytes = 33;
+
+// The fewest bytes a bitmap entry of size pixels holds: its header, its palette, its colour rows at its bit
+// depth and the rows of its one-bit mask, each row padded to 32 bits. A depth the format does not know counts
+// as one bit, the least any bitmap takes.
+qint64 bitmapMinimumBytes(const ByteReader& header, QSize size)
+{
+    int depth = header.u16(kBitmapBitCount);
+    if (depth != 1 && depth != 4 && depth != 8 && depth != 16 && depth != 24 && depth != 32)
+        depth = 1;
+    const qint64 colours = header.u32(kBitmapColoursUsed);
+    const qint64 palette = depth > 8 ? 0 : (colours > 0 && colours < (qint64(1) << depth) ? colours : qint64(1) << depth);
+    const auto rowBytes = [](qint64 width, int bits) { return (width * bits + 31) / 32 * 4; };
+    return std::max<qint64>(header.u32(kBitmapHeaderSize), kBitmapHeaderBytes) + palette * kPaletteEntryBytes
+        + (rowBytes(size.width(), depth) + rowBytes(size.width(), 1)) * size.height();
+}
 
 IconImage refuse(const QString& why)
 {
@@ -73,6 +94,11 @@ IconImage inspectIcon(QIODevice* device, qint64 totalBytes)
         if (width <= 0 || height <= 0 || width > kMaxSidePixels || height > kMaxSidePixels)
             return refuse(QStringLiteral("icon's bitmap claims %1 x %2 pixels").arg(width).arg(height));
         image.size = QSize(int(width), int(height));
+        // Qt's reader makes the whole bitmap before it reads a row, whatever the entry holds.
+        const qint64 needed = bitmapMinimumBytes(bitmap, image.size);
+        if (needed > image.bytes)
+            return refuse(QStringLiteral("icon's bitmap of %1 x %2 pixels needs at least %3 bytes, the entry holds %4")
+                              .arg(width).arg(height).arg(needed).arg(image.bytes));
     }
     image.isValid = true;
     return image;

@@ -24,13 +24,20 @@ constexpr qint64 kBytesPerPixel = 4;
 constexpr qint64 kBitsPerPixel = 32;
 constexpr qint64 kBytesPerMiB = qint64(1) << 20;
 // How many pixels one byte of the format's data can stand for at the very most. A JPEG codes each 8 x 8
-// block of its largest component in at least one bit of a Huffman code (an arithmetic coder needs less, a
-// 64th is far below what it reaches); LZW codes of 12 bits stand for at most 4096 pixels.
+// block of its largest component in at least one bit of a Huffman code. An arithmetic coder adapts to a
+// picture of one colour and may code a block in much less; one that codes more than 512 blocks a byte is all
+// but empty, and is refused. Only the entropy-coded data counts: comments and other segments hold no pixels.
 constexpr qint64 kJpegBlockSide = 8;
 constexpr qint64 kJpegHuffmanBlocksPerByte = 8;
 constexpr qint64 kJpegArithmeticBlocksPerByte = 8 * 64;
-constexpr qint64 kGifPixelsPerByte = 4096 * 8 / 12 + 1;
 constexpr qsizetype kPngHeadBytes = 33;
+// The work of a JPEG decode: libjpeg decodes every scan over all the blocks of the components it codes, at any
+// scale. A progressive photograph has about ten scans, each over one or all of its components, a script of
+// jpegtran's a few dozen; a scan repeated thousands of times over a big frame costs minutes. A JPEG may have at
+// most kJpegMostScans scans, and its scans code at most kJpegMostScanBlocks blocks in all: forty times the
+// blocks of the largest photograph whose coefficients its decoder may hold, a second or two of decoding.
+constexpr int kJpegMostScans = 1000;
+constexpr qint64 kJpegMostScanBlocks = kJpegCoefficientBudgetBytes / (64 * 2) * 40;
 constexpr int kLargestJpegDivisor = 8;  // libjpeg decodes at 1/2, 1/4 or 1/8 of the size
 
 QByteArray qtFormat(Format format)
@@ -106,7 +113,7 @@ qint64 minimumBytes(QIODevice* device, Format format, QSize size)
         return blocks / (isArithmeticJpeg(device) ? kJpegArithmeticBlocksPerByte : kJpegHuffmanBlocksPerByte);
     }
     case Format::Gif:
-        return qint64(size.width()) * size.height() / kGifPixelsPerByte;
+        return qint64(size.width()) * size.height() / kGifMostPixelsPerByte;
     default:
         return 0;
     }
@@ -202,6 +209,9 @@ QSize rasterHeaderSize(QIODevice* device, Format format)
         if (layout.isValid)
             return layout.size;
     }
+    // Qt's reader would keep a copy of every comment before the frame to tell a JPEG's size.
+    if (format == Format::Jpeg)
+        return jpegFrameSize(device);
     QImageReader reader(device, qtFormat(format));
     reader.setAutoDetectImageFormat(false);
     return reader.size();
@@ -226,10 +236,22 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     const QString incomplete = format == Format::Jpeg ? checkJpegComplete(device) : gifFrame.error;
     if (!incomplete.isEmpty())
         return failure(Error::InvalidData, format, incomplete);
+    if (gifFrame.isValid) {
+        const Result frameChecked = checkGifFrame(gifFrame);
+        if (!frameChecked.isOk())
+            return frameChecked;
+    }
+
+    // A JPEG's every marker, walked: its scans, the bytes of pixel data they hold, and the segments Qt's reader
+    // would keep a copy of, which it reads without them.
+    const JpegWalk jpegWalk = format == Format::Jpeg ? walkJpeg(device, totalBytes) : JpegWalk();
+    JpegWithoutKeptSegments jpegWithoutKept(device, start, totalBytes, jpegWalk.keptByReader);
+    if (format == Format::Jpeg)
+        jpegWithoutKept.open(QIODevice::ReadOnly);
 
     // The format is known from the picture's first bytes: only its own reader is loaded, where Qt would
     // otherwise load every image plugin it has, asking each whether it reads the format.
-    QImageReader reader(device, qtFormat(format));
+    QImageReader reader(format == Format::Jpeg ? &jpegWithoutKept : device, qtFormat(format));
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(false);
     // A PNG's size is in its first chunk; an icon's reader tells the size its directory gives, which is not
@@ -268,10 +290,19 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     const QImage::Format reducedBmp = format == Format::Bmp && divisor > 1 ? bmpReducedFormat(device, bmp)
                                                                            : QImage::Format_Invalid;
     device->seek(readerPosition);
-    if (needed > totalBytes)
+    const qint64 dataBytes = format == Format::Jpeg ? jpegWalk.scanDataBytes : totalBytes;
+    if (needed > dataBytes)
         return failure(Error::InvalidData, format,
-                       QStringLiteral("%1 picture of %2 x %3 pixels needs at least %4 bytes of data, it has %5")
-                           .arg(formatName(format)).arg(canvas.width()).arg(canvas.height()).arg(needed).arg(totalBytes));
+                       QStringLiteral("%1 picture of %2 x %3 pixels needs at least %4 bytes of %5, it has %6")
+                           .arg(formatName(format)).arg(canvas.width()).arg(canvas.height()).arg(needed)
+                           .arg(format == Format::Jpeg ? QStringLiteral("coded pixel data") : QStringLiteral("data"))
+                           .arg(dataBytes));
+    if (jpegWalk.scans > kJpegMostScans || jpegWalk.scanBlocks > kJpegMostScanBlocks)
+        return failure(Error::TooLarge, format,
+                       QStringLiteral("JPEG picture of %1 x %2 pixels is coded in %3 scans of %4 blocks in all, more "
+                                      "than the %5 scans and %6 blocks a picture may be decoded in")
+                           .arg(declared.width()).arg(declared.height()).arg(jpegWalk.scans).arg(jpegWalk.scanBlocks)
+                           .arg(kJpegMostScans).arg(kJpegMostScanBlocks));
 
     // The decode is counted in the format it makes: a reduced PNG 32 bits, a reduced BMP 8-bit grey or 32 bits
     // as its palette asks; Qt's readers tell theirs from the header, all but the GIF one, which makes 32 bits.
@@ -294,6 +325,12 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     // first, whatever the frame. The frame is decoded alone and drawn on the screen made at the reduced size.
     if (format == Format::Gif && !screen.isEmpty() && reductionFor(screen, fitWithin) > 1 && gifFrame.isValid
         && gifFrame.rect != QRect(QPoint(0, 0), screen)) {
+        const QSize shown = gifFrame.rect.intersected(QRect(QPoint(0, 0), screen)).size();
+        if (!shown.isEmpty()) {
+            const Result shownChecked = checkDecodedSize(shown, format, QSize(), QImage::Format_Invalid, budget);
+            if (!shownChecked.isOk())
+                return shownChecked;
+        }
         device->seek(start);
         return decodeGifOnReducedScreen(device, gifFrame, screen, reductionFor(screen, fitWithin));
     }
@@ -316,8 +353,16 @@ Result decodeWithReader(QIODevice* device, Format format, qint64 totalBytes, QSi
     }
 
     setQtAllocationLimit();
-    if (divisor > 1)
+    if (format == Format::Jpeg && divisor > 1) {
+        // Qt's reader asks libjpeg for the scale that covers the size asked for, rounded up to eighths: with the
+        // sides of decodedSize rounded up it would decode at twice the scale and resample. Asked for the
+        // rounded-up picture of a clip of whole steps of the divisor, it decodes at 1/divisor and keeps all of
+        // it (libjpeg rounds the reduced sides up too).
+        reader.setClipRect(QRect(0, 0, decodedSize.width() * divisor, decodedSize.height() * divisor));
         reader.setScaledSize(decodedSize);
+    } else if (divisor > 1) {
+        reader.setScaledSize(decodedSize);
+    }
     // Qt's readers fill an image of the right size and format that they are given; a big one is made ready
     // here so that filling it does not fault its pages in one by one.
     QImage image;
