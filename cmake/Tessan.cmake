@@ -33,9 +33,11 @@ endfunction()
 # A libFuzzer target (-DTESSAN_FUZZ=ON, clang). Its sources, which list the project's code it exercises, are
 # built with the fuzzer's coverage, AddressSanitizer and UndefinedBehaviorSanitizer; undefined behaviour and
 # Qt's own asserts (an index past a container's end, which a release Qt lets through) stop the run.
+# The sanitizers of the fuzz build, for the targets and for the libraries built for them.
+set(TESSAN_FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 function(tessan_add_fuzzer)
   cmake_parse_arguments(F "" "NAME" "SOURCES;LIBS" ${ARGN})
-  set(sanitizers -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined)
+  set(sanitizers -fsanitize=fuzzer ${TESSAN_FUZZ_SANITIZERS})
   add_executable(${F_NAME} ${F_SOURCES})
   set_target_properties(${F_NAME} PROPERTIES AUTOMOC OFF)
   target_compile_options(${F_NAME} PRIVATE ${sanitizers})

@@ -89,7 +89,12 @@ std::optional<long long> menuValidNumber(const QString &valid)
     const std::optional<double> number = sys::parseNumber(valid);
     if (!number)
         return std::nullopt;
-    return static_cast<long long>(sys::roundHalfEven(*number));
+    // A number beyond a whole number's range cannot be converted, as a text that is no number.
+    const double whole = sys::roundHalfEven(*number);
+    constexpr double kBeyond = 9223372036854775808.0; // 2^63
+    if (!(whole >= -kBeyond && whole < kBeyond))
+        return std::nullopt;
+    return static_cast<long long>(whole);
 }
 
 bool menuItemShownValid(const MenuItem &row)

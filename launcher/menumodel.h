@@ -19,9 +19,10 @@ using MenuLevelCounts = std::array<int, kMenuLevels>;
 // Nothing happens for menuMax -1.
 void BuildMenuModel(std::vector<MenuItem> &rows, int menuMax, MenuLevelCounts &counts);
 
-// The row's Valid item as a whole number (halves to the even neighbour); nothing when it is no number.
+// The row's Valid item as a whole number (halves to the even neighbour); nothing when it is no number or
+// beyond a long long's range.
 std::optional<long long> menuValidNumber(const QString &valid);
-// Whether the row is shown and chosen as a valid item: a Valid item that is no number counts as valid.
+// Whether the row is shown and chosen as a valid item: a Valid item that does not convert counts as valid.
 bool menuItemShownValid(const MenuItem &row);
 
 } // namespace launcher

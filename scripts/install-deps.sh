@@ -16,7 +16,7 @@ esac
 packages=(
   # build
   cmake g++ ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-image-formats-plugins
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6
   # metafiles: WMF through libwmf, EMF through libemf2svg, both drawn as SVG by Qt SVG
   libwmf-dev libemf2svg-dev fonts-urw-base35
   # libwmf's pkg-config links these without its -dev package depending on them; it draws

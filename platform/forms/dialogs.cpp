@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QMessageBox>
@@ -16,6 +17,32 @@
 namespace forms {
 
 namespace {
+
+// Qt's file dialog names the folder it shows by its path, in the "Look in" list and its tip: an alias of this
+// process ("/proc/self/fd/4") is shown as the real name instead, its parts that are not UTF-8 read as code
+// page 936. The list's items are written anew whenever the dialog changes folder.
+void showAliasesByName(QFileDialog &dialog)
+{
+    auto *lookIn = dialog.findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+    if (!lookIn)
+        return;
+    QAbstractItemModel *model = lookIn->model();
+    const auto rename = [model, lookIn] {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            const QString path = index.data(Qt::DisplayRole).toString();
+            if (sys::isAlias(path))
+                model->setData(index, sys::shownPath(path), Qt::DisplayRole);
+        }
+        if (sys::isAlias(lookIn->toolTip()))
+            lookIn->setToolTip(sys::shownPath(lookIn->toolTip()));
+    };
+    QObject::connect(model, &QAbstractItemModel::dataChanged, lookIn, rename);
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, lookIn, rename);
+    QObject::connect(model, &QAbstractItemModel::modelReset, lookIn, rename);
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, lookIn, rename);
+    rename();
+}
 
 // Qt's own dialogs, with Chinese button texts in the message boxes.
 class QtDialogs : public Dialogs
@@ -97,6 +124,7 @@ public:
         }
         if (!request.initialFolder.isEmpty())
             dialog.setDirectory(request.initialFolder);
+        showAliasesByName(dialog);
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         std::optional<QString> chosen;

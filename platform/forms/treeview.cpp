@@ -212,17 +212,25 @@ protected:
         if (!m_owner)
             return QTreeView::mousePressEvent(event);
         inPress = true;
+        m_pressedLabel = indexAt(event->position().toPoint());
         m_owner->press(event);
         inPress = false;
     }
     // A press that finds no node leaves the selection as it is: Qt would clear the selection and keep the
-    // current item, and the tree would show no node selected while one is.
+    // current item, and the tree would show no node selected while one is. Qt also selects at the release
+    // whatever label it comes on when the press selected nothing (beside a label, or on the node already
+    // selected): a release selects only the node its press was on.
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index, const QEvent *event) const override
     {
-        if (m_owner && !index.isValid() && event
-            && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease
-                || event->type() == QEvent::MouseButtonDblClick))
-            return QItemSelectionModel::NoUpdate;
+        if (m_owner && event) {
+            const QEvent::Type type = event->type();
+            if (!index.isValid()
+                && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+                    || type == QEvent::MouseButtonDblClick))
+                return QItemSelectionModel::NoUpdate;
+            if (type == QEvent::MouseButtonRelease && m_pressedLabel != index)
+                return QItemSelectionModel::NoUpdate;
+        }
         return QTreeView::selectionCommand(index, event);
     }
     // Moves do not reach Qt's view: with the left button held it would select the node under the mouse, a
@@ -283,6 +291,7 @@ private:
     }
 
     TreeView *m_owner;
+    QPersistentModelIndex m_pressedLabel;
 };
 
 Node::Node(Make, TreeView *tree, Node *parent, const QString &key, const QString &text)

@@ -24,8 +24,9 @@ struct Alias
 };
 
 // Aliases made so far, for the life of the process. A folder's descriptor stays open, so its alias keeps
-// naming the folder that was opened.
-std::mutex g_aliasesMutex;
+// naming the folder that was opened. Recursive: a file's link is made in the private temporary folder, which
+// is itself named through an alias when the temporary folder's name is not UTF-8.
+std::recursive_mutex g_aliasesMutex;
 std::vector<Alias> &aliases()
 {
     static std::vector<Alias> made;
@@ -106,7 +107,7 @@ QString qtPath(const QByteArray &native)
     const qsizetype end = endOfLastUndecodable(native);
     const QByteArray head = native.left(end);
     const QByteArray tail = native.mid(end);
-    const std::lock_guard<std::mutex> lock(g_aliasesMutex);
+    const std::lock_guard<std::recursive_mutex> lock(g_aliasesMutex);
     // Below a folder that Qt cannot name, through that folder's alias; a file that Qt cannot name, through a
     // link of its own.
     const QString folder = folderAlias(head);
@@ -123,7 +124,7 @@ QString qtPath(const QByteArray &native)
 QByteArray nativePath(const QString &path)
 {
     {
-        const std::lock_guard<std::mutex> lock(g_aliasesMutex);
+        const std::lock_guard<std::recursive_mutex> lock(g_aliasesMutex);
         for (const Alias &made : aliases()) {
             if (path.startsWith(made.alias)
                 && (path.size() == made.alias.size() || path.at(made.alias.size()) == QLatin1Char('/')))

@@ -1,9 +1,13 @@
 #include "platform/system/tempfolder.h"
 
+#include "platform/system/nativenames.h"
+
 #include <QDir>
 #include <QFile>
+#include <QtGlobal>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -146,6 +150,20 @@ bool isPrivateFolder(const struct stat &info)
     return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 07777) == S_IRWXU;
 }
 
+// The temporary folder as the bytes of its name: TMPDIR resolved, or /tmp when it is unset or names no
+// folder. Not QDir::tempPath(): Qt reads TMPDIR as UTF-8, and a name in other bytes (a folder unpacked from a
+// Windows archive) comes back as a path that names nothing, or as the empty path, the root of the system.
+QByteArray temporaryRoot()
+{
+    const QByteArray set = qgetenv("TMPDIR");
+    char resolved[PATH_MAX];
+    struct stat info;
+    if (!set.isEmpty() && ::realpath(set.constData(), resolved) && ::stat(resolved, &info) == 0
+        && S_ISDIR(info.st_mode))
+        return QByteArray(resolved);
+    return QByteArrayLiteral("/tmp");
+}
+
 QByteArray parentOf(const QByteArray &root)
 {
     return root + '/' + kParentPrefix + QByteArray::number(qulonglong(::geteuid()));
@@ -223,7 +241,7 @@ QString privateTempFolder()
         ::close(g_lockFd);
         g_lockFd = -1;
     }
-    QByteArray root = QFile::encodeName(QDir::tempPath());
+    QByteArray root = temporaryRoot();
     // The folder's path must fit the buffer by which the signal handler removes it.
     if (static_cast<size_t>(root.size()) + 64 >= sizeof g_folder)
         root = QByteArrayLiteral("/tmp");
@@ -231,12 +249,16 @@ QString privateTempFolder()
     const QByteArray random(kFolderRandomChars, 'X');
     QByteArray pattern = ensureParent(parent) ? parent + '/' + random : root + '/' + kFallbackPrefix + random;
     int lockFd = -1;
-    if (!makeHeldFolder(pattern, lockFd))
+    if (!makeHeldFolder(pattern, lockFd)) {
+        qWarning("No private working folder could be made in %s: %s", qPrintable(shownPath(qtPath(root))),
+                 std::strerror(errno));
         return QString();
+    }
     std::strncpy(g_folder, pattern.constData(), sizeof g_folder - 1);
     g_lockFd = lockFd;
     g_owner = ::getpid();
-    g_folderName = QFile::decodeName(pattern);
+    // Qt reaches a folder whose name is not UTF-8 through an alias.
+    g_folderName = qtPath(pattern);
     installCleanup();
     return g_folderName;
 }
@@ -260,19 +282,19 @@ void removePrivateTempFolder()
 
 int removeEndedTempFolders()
 {
-    return removeEndedTempFolders(QDir::tempPath(), kEndedFolderMinAge);
+    return removeEndedTempFolders(qtPath(temporaryRoot()), kEndedFolderMinAge);
 }
 
 QString tempFoldersParent(const QString &root)
 {
-    return QFile::decodeName(parentOf(QFile::encodeName(root)));
+    return qtPath(parentOf(nativePath(root)));
 }
 
 int removeEndedTempFolders(const QString &root, std::chrono::seconds minAge)
 {
     // Only the parent of our folders is looked into, and only when it is still ours and private: a folder
     // of the user's own that happens to be named like ours is never touched.
-    const int parentFd = ::open(parentOf(QFile::encodeName(root)).constData(),
+    const int parentFd = ::open(parentOf(nativePath(root)).constData(),
                                 O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (parentFd < 0)
         return 0;

@@ -12,8 +12,9 @@
 // long as it lives, so that a process killed outright leaves a folder that no one holds.
 namespace sys {
 
-// The folder is made below the temporary folder of the moment (TMPDIR), in the parent that
-// tempFoldersParent() names. A forked child gets a folder of its own at its first call and never touches
+// The folder is made below the temporary folder of the moment (TMPDIR, by the bytes of its name; /tmp when
+// it names no folder), in the parent that tempFoldersParent() names. Its name is an alias (nativenames.h)
+// when the temporary folder's name is not UTF-8. A forked child gets a folder of its own at its first call and never touches
 // its parent's.
 QString privateTempFolder();
 // privateTempFolder() + "/" + name.
@@ -27,7 +28,7 @@ void removePrivateTempFolder();
 // itself, as "tessan-" and six letters and digits, and is never swept.
 QString tempFoldersParent(const QString &root);
 
-// Removes the private folders that ended processes left behind in the parent in root (QDir::tempPath()
+// Removes the private folders that ended processes left behind in the parent in root (the temporary folder
 // without it), and nowhere else: folders named as ours, owned by this user and private to them, that no
 // process holds and that have not changed for minAge. Nothing is removed when the parent is not ours and
 // private, or is a symbolic link. Symbolic links are never followed. Returns how many were removed.

@@ -6,6 +6,7 @@
 #include "platform/forms/twips.h"
 #include "tests/picture/metafilewriter.h"
 
+#include <QAbstractItemView>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
@@ -62,8 +63,8 @@ bool click(const forms::Control &control, int count = 1)
     return clickAt(widget->mapToGlobal(widget->rect().center()), count);
 }
 
-// On the end of node's text in the tree, where the node's label ends.
-bool click(const forms::TreeView &tree, const forms::Node *node)
+// Where node's label (its picture and text) lies on the screen, as the tree finds it.
+QRect labelOnScreen(const forms::TreeView &tree, const forms::Node *node)
 {
     QRect row;
     const QWidget *widget = tree.widget();
@@ -73,7 +74,28 @@ bool click(const forms::TreeView &tree, const forms::Node *node)
                 row |= QRect(x, y, 1, 1);
         }
     }
-    return !row.isEmpty() && clickAt(widget->mapToGlobal(QPoint(row.right() - 2, row.center().y())));
+    return row.isEmpty() ? QRect() : QRect(widget->mapToGlobal(row.topLeft()), row.size());
+}
+
+// On the end of node's text in the tree, where the node's label ends.
+bool click(const forms::TreeView &tree, const forms::Node *node)
+{
+    const QRect label = labelOnScreen(tree, node);
+    return !label.isEmpty() && clickAt(QPoint(label.right() - 2, label.center().y()));
+}
+
+// A press at from, slid in small steps to to and let go there, through the X server.
+bool slide(QPoint from, QPoint to)
+{
+    QStringList steps{QStringLiteral("mousemove"), QString::number(from.x()), QString::number(from.y()),
+                      QStringLiteral("mousedown"), QStringLiteral("1")};
+    for (int i = 1; i <= 4; ++i) {
+        steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+              << QString::number(from.x() + (to.x() - from.x()) * i / 4)
+              << QString::number(from.y() + (to.y() - from.y()) * i / 4);
+    }
+    steps << QStringLiteral("mouseup") << QStringLiteral("1");
+    return QProcess::execute(QStringLiteral("xdotool"), steps) == 0;
 }
 
 class PaintCounter : public QObject
@@ -154,6 +176,65 @@ TEST_F(BusyInputTest, PressesDuringAConversionAreHandledWholeAndInOrderAfterIt)
     EXPECT_FALSE(w->isBusy());
     EXPECT_TRUE(dialogs.messageBoxes().isEmpty()) << "no click was refused";
     EXPECT_TRUE(paintedDuringConversion) << "the window paints while a metafile converts";
+}
+
+using TreePressTest = WindowTest;
+
+// A press that does not start on a node's label selects nothing wherever it is let go: neither one begun in
+// the indentation beside a label nor one begun on the selected node's label and slid onto another. The
+// record, the selection and the highlight stay together on the node shown; a click on the label then shows
+// its record.
+TEST_F(TreePressTest, APressSlidOntoALabelSelectsNothing)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "runs on a real X server";
+    constexpr int kRecords = 8;
+    openWindow(QStringLiteral("eight.pmt"), pictures(kRecords), flatNodes(kRecords));
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
+    auto settle = [&](const QString &until = QString()) {
+        QElapsedTimer waited;
+        waited.start();
+        while ((w->isBusy() || (!until.isEmpty() && position() != until)) && waited.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QTest::qWait(300);
+    };
+    forms::TreeView &tree = w->TreeView1;
+    forms::Node *sixth = tree.node(QStringLiteral("p6"));
+    forms::Node *seventh = tree.node(QStringLiteral("p7"));
+    ASSERT_TRUE(click(tree, sixth));
+    settle(QStringLiteral("6"));
+    ASSERT_EQ(position(), QStringLiteral("6"));
+    ASSERT_EQ(tree.selectedItem(), sixth);
+
+    const QRect from = labelOnScreen(tree, sixth);
+    const QRect onto = labelOnScreen(tree, seventh);
+    ASSERT_FALSE(onto.isEmpty());
+    const QPoint beside(onto.left() - 8, onto.center().y());
+    const QPoint besideInTree = tree.widget()->mapFromGlobal(beside);
+    ASSERT_TRUE(tree.widget()->rect().contains(besideInTree));
+    ASSERT_EQ(tree.hitTest(forms::toTwips(besideInTree.x()), forms::toTwips(besideInTree.y())), nullptr)
+        << "the press starts beside the label";
+    const auto *view = qobject_cast<const QAbstractItemView *>(tree.widget());
+    ASSERT_NE(view, nullptr);
+    const struct
+    {
+        const char *name;
+        QPoint press;
+    } presses[] = {{"beside the label", beside}, {"on the selected label", from.center()}};
+    for (const auto &p : presses) {
+        ASSERT_TRUE(slide(p.press, QPoint(onto.center().x(), onto.center().y())));
+        settle();
+        EXPECT_EQ(position(), QStringLiteral("6")) << p.name;
+        EXPECT_EQ(tree.selectedItem(), sixth) << p.name;
+        EXPECT_EQ(tree.dropHighlight(), sixth) << p.name;
+        EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{tree.indexOf(sixth)}) << p.name;
+    }
+    EXPECT_TRUE(dialogs.messageBoxes().isEmpty());
+
+    ASSERT_TRUE(click(tree, seventh));
+    settle(QStringLiteral("7"));
+    EXPECT_EQ(position(), QStringLiteral("7"));
+    EXPECT_EQ(tree.selectedItem(), seventh);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -23,15 +24,20 @@
 
 namespace {
 
-// The dialog, once up, chooses name in the folder it shows; one that does not take it is cancelled.
-void chooseWhenShown(const QString &name)
+// The dialog, once up, chooses name in the folder it shows; one that does not take it is cancelled. With
+// lookIn, the folder it says it looks in, and that list's tip, are kept there when it comes up.
+void chooseWhenShown(const QString &name, std::shared_ptr<QStringList> lookIn = {})
 {
     auto *poll = new QTimer;
     auto chosenAt = std::make_shared<QDeadlineTimer>(QDeadlineTimer::Forever);
     const QDeadlineTimer deadline(30000);
-    QObject::connect(poll, &QTimer::timeout, [poll, name, deadline, chosenAt] {
+    QObject::connect(poll, &QTimer::timeout, [poll, name, deadline, chosenAt, lookIn] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
         if (dialog && chosenAt->isForever()) {
+            if (lookIn) {
+                const auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("lookInCombo"));
+                *lookIn = {combo ? combo->currentText() : QString(), combo ? combo->toolTip() : QString()};
+            }
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             *chosenAt = QDeadlineTimer(2000);
@@ -61,9 +67,13 @@ TEST(OpenDialog, StartsInACurrentFolderQtCannotNameAndKeepsNoAliasInTheSettings)
 
     forms::CommonDialog dialog;
     dialog.setFilter(QStringLiteral("PMT Files(*.PMT)|*.PMT"));
-    chooseWhenShown(QStringLiteral("lib.pmt"));
+    auto lookIn = std::make_shared<QStringList>();
+    chooseWhenShown(QStringLiteral("lib.pmt"), lookIn);
     dialog.showOpen();
     EXPECT_EQ(sys::nativePath(dialog.fileName()), folder + "/lib.pmt");
+    // The folder is shown by its name, read as code page 936, and not by the alias the dialog was given.
+    EXPECT_EQ(lookIn->value(0).toStdString(), (root.path() + QStringLiteral("/g资料")).toStdString());
+    EXPECT_FALSE(lookIn->value(1).contains(QStringLiteral("/proc/self"))) << "the list's tip";
     EXPECT_TRUE(QFile(dialog.fileName()).exists());
 
     QSettings settings(QSettings::UserScope, QStringLiteral("QtProject"));

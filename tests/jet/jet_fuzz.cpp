@@ -1,26 +1,48 @@
-// libFuzzer target: any bytes given as a database file are read as far as
-// they go, and end in a value or a jet::Error, never a crash or a hang.
+// libFuzzer target: any bytes given as a database file are read as far as they go, and end in a value or a
+// jet::Error, never a crash or a hang. The file is opened as the programs open a library, with the database
+// passwords of their settings, the first and then the second, so that the pages past the password check are
+// reached. It is written to a temporary file in the temporary folder (TMPDIR).
 
+#include "library/settings.h"
 #include "platform/jet/database.h"
 #include "platform/jet/table.h"
 
-#include <QFile>
+#include <QDir>
 #include <QString>
+#include <QTemporaryFile>
 
-#include <unistd.h>
+#include <cstdint>
 #include <vector>
+
+namespace {
+
+std::unique_ptr<jet::Database> openAsTheProgramsDo(const QString &path)
+{
+    const library::Settings &config = library::settings();
+    for (const QString &password : {config.firstDatabasePassword, config.secondDatabasePassword}) {
+        try {
+            return jet::Database::open(path, password);
+        } catch (const jet::Error &error) {
+            if (error.code() != jet::ErrorCode::WrongPassword)
+                throw;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const QString path = QStringLiteral("/tmp/jet_fuzz_%1.mdb").arg(::getpid());
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
-    }
+    // Removed when the run ends.
+    static QTemporaryFile file(QDir::tempPath() + QStringLiteral("/jet_fuzz-XXXXXX.mdb"));
+    if ((!file.isOpen() && !file.open()) || !file.resize(0) || !file.seek(0)
+        || file.write(reinterpret_cast<const char *>(data), qint64(size)) != qint64(size) || !file.flush())
+        return 0;
     try {
-        auto db = jet::Database::open(path, QString());
+        const auto db = openAsTheProgramsDo(file.fileName());
+        if (!db)
+            return 0;
         for (const QString &name : db->tableNames()) {
             auto table = db->openTable(name);
             std::vector<char> piece(16384);
@@ -34,6 +56,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (const jet::Error &) {
     }
-    QFile::remove(path);
     return 0;
 }

@@ -110,7 +110,8 @@ TEST(MenuValidTest, WholeNumberOneIsValid)
         const char *valid;
         bool shownValid;
     } cases[] = {{"1", true}, {"1.0", true}, {"1.4", true}, {"0.5", false}, {"1.5", false}, {"2.5", false},
-                 {"0", false}, {"2", false}, {"-1", false}, {"", true}, {"yes", true}};
+                 {"0", false}, {"2", false}, {"-1", false}, {"", true}, {"yes", true},
+                 {"1e300", true}, {"-1e300", true}, {"9223372036854775807", true}, {"1e18", false}};
     for (const auto &c : cases) {
         MenuItem row;
         row.Valid = QString::fromUtf8(c.valid);

@@ -8,6 +8,7 @@
 #include "library/handoff.h"
 #include "platform/forms/scripteddialogs.h"
 #include "platform/forms/textmetrics.h"
+#include "platform/forms/twips.h"
 #include "platform/system/clock.h"
 #include "platform/system/codepage.h"
 #include "platform/system/programfolder.h"
@@ -21,7 +22,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -472,6 +475,73 @@ TEST_F(LauncherWindowTest, OnlyAPressOnANodesTextOpensItsLink)
     EXPECT_EQ(messages(), QStringList{QStringLiteral("是否打开链接文件_说明.txt")});
     EXPECT_EQ(w->TreeView1.selectedItem(), notes);
     EXPECT_EQ(w->TreeView1.dropHighlight(), notes);
+}
+
+// Through a real X server (ctest runs this one under Xvfb): a press that does not start on a node's label
+// selects nothing and asks nothing wherever it is let go; one begun on the selected node's label clicks that
+// node and selects no other where it is let go.
+TEST_F(LauncherWindowTest, APressSlidOntoALabelSelectsNothing)
+{
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        GTEST_SKIP() << "runs on a real X server";
+    auto wait = [](int ms) {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    start();
+    w->show();
+    wait(500);
+    forms::TreeView &tree = w->TreeView1;
+    forms::Node *first = tree.node(QStringLiteral("1_"));
+    forms::Node *notes = tree.node(QStringLiteral("2_"));
+    ASSERT_EQ(tree.selectedItem(), first);
+    auto labelOnScreen = [&](const forms::Node *node) {
+        QRect row;
+        const QWidget *widget = tree.widget();
+        for (int y = 0; y < widget->height(); y += 2) {
+            for (int x = 0; x < widget->width(); x += 2) {
+                if (tree.hitTest(forms::toTwips(x), forms::toTwips(y)) == node)
+                    row |= QRect(x, y, 1, 1);
+            }
+        }
+        return row.isEmpty() ? QRect() : QRect(widget->mapToGlobal(row.topLeft()), row.size());
+    };
+    const QRect from = labelOnScreen(first);
+    const QRect onto = labelOnScreen(notes);
+    ASSERT_FALSE(onto.isEmpty());
+    const QPoint beside(onto.left() - 8, onto.center().y());
+    const QPoint besideInTree = tree.widget()->mapFromGlobal(beside);
+    ASSERT_TRUE(tree.widget()->rect().contains(besideInTree));
+    ASSERT_EQ(tree.hitTest(forms::toTwips(besideInTree.x()), forms::toTwips(besideInTree.y())), nullptr);
+    auto slide = [](QPoint a, QPoint b) {
+        QStringList steps{QStringLiteral("mousemove"), QString::number(a.x()), QString::number(a.y()),
+                          QStringLiteral("mousedown"), QStringLiteral("1")};
+        for (int i = 1; i <= 4; ++i) {
+            steps << QStringLiteral("sleep") << QStringLiteral("0.05") << QStringLiteral("mousemove")
+                  << QString::number(a.x() + (b.x() - a.x()) * i / 4) << QString::number(a.y() + (b.y() - a.y()) * i / 4);
+        }
+        steps << QStringLiteral("mouseup") << QStringLiteral("1");
+        return QProcess::execute(QStringLiteral("xdotool"), steps) == 0;
+    };
+    auto *view = static_cast<QTreeView *>(tree.widget());
+    // The press on a label clicks its node (资料 has no link); nothing is asked of 说明.
+    const struct
+    {
+        const char *name;
+        QPoint press;
+        QStringList messages;
+    } presses[] = {{"beside the label", beside, {}},
+                   {"on the selected label", from.center(), {QStringLiteral("未设置链接！")}}};
+    for (const auto &p : presses) {
+        const qsizetype before = messages().size();
+        ASSERT_TRUE(slide(p.press, onto.center()));
+        wait(400);
+        EXPECT_EQ(messages().mid(before), p.messages) << p.name << ": " << messages().join(u' ').toStdString();
+        EXPECT_EQ(tree.selectedItem(), first) << p.name;
+        EXPECT_EQ(view->selectionModel()->selectedIndexes(), QModelIndexList{tree.indexOf(first)}) << p.name;
+    }
 }
 
 TEST_F(LauncherWindowTest, MenuItemsRunCommandsOrOpenLinksOrRefuse)

@@ -83,8 +83,9 @@ TEST_P(ProgramFolderNames, FilesOfTheFolderAreReachedByTheirRealName)
     ASSERT_TRUE(QDir::setCurrent(folder));
     const QString current = sys::unnamedCurrentFolder();
     EXPECT_EQ(current.isEmpty(), !c.aliased);
-    if (c.aliased)
+    if (c.aliased) {
         EXPECT_EQ(sys::nativePath(current), m_folder);
+    }
     EXPECT_TRUE(QDir::setCurrent(before));
     const QString docs = sys::mapWindowsPath(QStringLiteral("docs"));
     EXPECT_EQ(sys::nearestNamedFolder(docs), c.aliased ? m_root.path() : folder + QStringLiteral("/Docs"));

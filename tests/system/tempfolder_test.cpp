@@ -1,5 +1,7 @@
 #include "platform/system/tempfolder.h"
 
+#include "platform/system/nativenames.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <iostream>
+#include <sys/stat.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -100,6 +104,69 @@ TEST(PrivateTempFolder, ChildDoesNotRemoveParentsFolder)
     int status = 0;
     ::waitpid(pid, &status, 0);
     EXPECT_TRUE(QFileInfo(parentFolder).isDir());
+}
+
+// The TMPDIR inside a folder whose name is code page 936 bytes (a program folder unpacked from a Windows
+// archive): the parent is made inside that folder, named from its bytes, and the working files are written
+// in the private folder below it, for root and for another user alike.
+TEST(PrivateTempFolder, MadeBelowATmpdirNamedInCodePage936Bytes)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(root.path()).constData(), 0755), 0);
+    const QByteArray program = QFile::encodeName(root.path()) + "/g\xD7\xCA\xC1\xCF";
+    const QByteArray tmp = program + "/tmp";
+    ASSERT_EQ(::mkdir(program.constData(), 0755), 0);
+    ASSERT_EQ(::mkdir(tmp.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(tmp.constData(), 01777), 0);
+    const passwd *nobody = ::getpwnam("nobody");
+    const struct
+    {
+        const char *name;
+        bool anotherUser;
+    } users[] = {{"this user", false}, {"another user", true}};
+    for (const auto &user : users) {
+        if (user.anotherUser && (::geteuid() != 0 || !nobody)) {
+            std::cout << "[ SKIPPED  ] " << user.name << ": needs root and the user nobody\n";
+            continue;
+        }
+        const uid_t uid = user.anotherUser ? nobody->pw_uid : ::geteuid();
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fds[0]);
+            if (user.anotherUser && (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0))
+                ::_exit(3);
+            ::setenv("TMPDIR", tmp.constData(), 1);
+            QFile file(sys::tempFile(QStringLiteral("PicTemp")));
+            const bool written = file.open(QIODevice::WriteOnly) && file.write("ok") == 2;
+            file.close();
+            const QByteArray report = (written ? "written " : "refused ") + sys::nativePath(sys::privateTempFolder());
+            if (::write(fds[1], report.constData(), report.size()) < 0)
+                ::_exit(4);
+            // Left in place for the test to look at: _exit runs no clean-up.
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        QByteArray report;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, n);
+        ::close(fds[0]);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << user.name;
+
+        const QByteArray parent = tmp + "/tessan-work-" + QByteArray::number(qulonglong(uid));
+        EXPECT_TRUE(report.startsWith("written " + parent + '/')) << user.name << ": " << report.toStdString();
+        struct stat info;
+        ASSERT_EQ(::lstat(parent.constData(), &info), 0) << user.name;
+        EXPECT_TRUE(S_ISDIR(info.st_mode) && info.st_uid == uid && (info.st_mode & 07777) == 0700) << user.name;
+        const QByteArray picTemp = report.mid(int(qstrlen("written "))) + "/PicTemp";
+        EXPECT_EQ(::stat(picTemp.constData(), &info), 0) << user.name;
+        EXPECT_EQ(info.st_size, 2) << user.name;
+    }
 }
 
 // A forked process with a private folder made under parent, which it reports and then keeps until it is

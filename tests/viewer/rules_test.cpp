@@ -271,6 +271,7 @@ const DetailCase kDetailCases[] = {
     {"Square20000", {20000, 20000}, {5000, 5000}},
     {"OddSidesRoundUp", {30001, 9999}, {15001, 5000}},
     {"LargestPicture", {65535, 65535}, {8192, 8192}},
+    {"WidestIntHeader", {2147483647, 1}, {67108864, 1}},
 };
 INSTANTIATE_TEST_SUITE_P(Budget, FullDetailTest, testing::ValuesIn(kDetailCases),
                          [](const testing::TestParamInfo<DetailCase> &i) { return std::string(i.param.name); });

@@ -1,6 +1,8 @@
 // libFuzzer target: any bytes given as a picture are decoded as the programs decode a picture, for a view
-// smaller than the picture and at full detail, and end in a picture or a failure with its message: no crash,
-// no undefined behaviour, and no more memory than the run's limits.
+// smaller than the picture and at full detail, sized as the pictures decoded ahead are, and decoded from
+// bytes that arrive in pieces from another thread as the first picture's do at start-up; each ends in a
+// picture or a failure with its message: no crash, no undefined behaviour, and no more memory or time than
+// the run's limits.
 //
 // Metafiles are converted by libwmf and libemf2svg in a child process, which is not started here: of them the
 // header and the walk of the records that precede the conversion are read.
@@ -10,14 +12,65 @@
 #include "platform/forms/picture/pictureio.h"
 
 #include <QGuiApplication>
+#include <QIODevice>
 
+#include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
 // A view smaller than most pictures the fuzzer makes, so that the reduced decodes are reached.
 constexpr QSize kView(40, 30);
+
+// Pieces in which the bytes arrive: small, so that the fuzzer's pictures of a few kilobytes come in several.
+constexpr qint64 kPieceBytes = 512;
+
+// The bytes as the start-up's decoder sees them, arriving in pieces from the thread that reads them: a read
+// waits for the bytes it asks for.
+class ArrivingPieces : public QIODevice
+{
+public:
+    explicit ArrivingPieces(const QByteArray &bytes)
+        : m_bytes(bytes)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    void arrived(qint64 filled)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_filled = filled;
+        }
+        m_changed.notify_all();
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 wanted = std::min(maxSize, qint64(m_bytes.size()) - at);
+        if (wanted <= 0)
+            return 0;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_filled >= at + wanted; });
+        std::memcpy(data, m_bytes.constData() + at, size_t(wanted));
+        return wanted;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qint64 m_filled = 0;
+};
 
 void check(const pictureio::Result &result, QSize fitWithin)
 {
@@ -67,7 +120,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         return 0;
     }
+    // The size a neighbour's decode is counted at before it starts.
+    pictureio::decodedSizeFor(bytes, kView);
     check(pictureio::decode(bytes, kView), kView);
     check(pictureio::decodeFullDetail(bytes), pictureio::fullDetailView(pictureio::probeSize(bytes)));
+
+    ArrivingPieces arriving(bytes);
+    std::thread reading([&] {
+        for (qint64 at = 0; at < bytes.size(); at += kPieceBytes) {
+            arriving.arrived(std::min(at + kPieceBytes, qint64(bytes.size())));
+            std::this_thread::yield();
+        }
+    });
+    const pictureio::Result early = pictureio::decode(&arriving, bytes.size(), kView);
+    reading.join();
+    check(early, kView);
     return 0;
 }

@@ -231,7 +231,9 @@ int reductionWithin(QSize pictureSize, qint64 maxPixels)
 
 QSize reducedSize(QSize pictureSize, int divisor)
 {
-    return QSize((pictureSize.width() + divisor - 1) / divisor, (pictureSize.height() + divisor - 1) / divisor);
+    // In 64 bits: a header may claim a side of 2^31 - 1, where adding the divisor would overflow an int.
+    const auto side = [divisor](int length) { return int((qint64(length) + divisor - 1) / divisor); };
+    return QSize(side(pictureSize.width()), side(pictureSize.height()));
 }
 
 QSize viewForReduction(QSize pictureSize, int divisor)
