@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 // Writes small Windows metafiles for the tests: filled rectangles on a known canvas.
@@ -45,6 +47,7 @@ constexpr int kRectangle = 0x041B;
 constexpr int kEof = 0x0000;
 constexpr int kAnisotropic = 8;
 constexpr int kNullPen = 5;
+constexpr int kSetStretchBltMode = 0x0107;
 }  // namespace wmfrec
 
 inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& params)
@@ -57,24 +60,33 @@ inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& par
 
 // A WMF whose window is extent at origin and which fills each rectangle without outline.
 // A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
-// whose bounding box is the size of the window.
-inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {})
+// whose bounding box is the size of the window. A leading record goes first.
+inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {},
+                      const QByteArray& leadingRecord = {})
 {
     using namespace wmfrec;
-    QByteArray records;
+    QByteArray records = leadingRecord;
     wmfRecord(records, kSetMapMode, {kAnisotropic});
     wmfRecord(records, kSetWindowOrg, {origin.y(), origin.x()});
     wmfRecord(records, kSetWindowExt, {extent.height(), extent.width()});
     wmfRecord(records, kCreatePenIndirect, {kNullPen, 0, 0, 0, 0});
     wmfRecord(records, kSelectObject, {0});
+    // A brush is made for a colour and kept for the rectangles after it that have the same.
+    std::optional<QColor> brush;
     for (const FilledRect& r : rects) {
-        const uint32_t c = colorRef(r.colour);
-        wmfRecord(records, kCreateBrushIndirect, {0, int(c & 0xFFFF), int(c >> 16), 0});
-        wmfRecord(records, kSelectObject, {1});
+        if (brush != r.colour) {
+            if (brush)
+                wmfRecord(records, kDeleteObject, {1});
+            const uint32_t c = colorRef(r.colour);
+            wmfRecord(records, kCreateBrushIndirect, {0, int(c & 0xFFFF), int(c >> 16), 0});
+            wmfRecord(records, kSelectObject, {1});
+            brush = r.colour;
+        }
         wmfRecord(records, kRectangle,
                   {r.rect.bottom() + 1, r.rect.right() + 1, r.rect.top(), r.rect.left()});
-        wmfRecord(records, kDeleteObject, {1});
     }
+    if (brush)
+        wmfRecord(records, kDeleteObject, {1});
     wmfRecord(records, kEof, {});
 
     QByteArray out;
@@ -113,6 +125,8 @@ constexpr uint32_t kDeleteObject = 40;
 constexpr uint32_t kCreateBrushIndirect = 39;
 constexpr uint32_t kRectangle = 43;
 constexpr uint32_t kStockNullPen = 0x80000008;
+constexpr uint32_t kStockWhiteBrush = 0x80000000;
+constexpr uint32_t kSetBrushOrgEx = 13;
 }  // namespace emfrec
 
 inline void emfRecord(QByteArray& out, uint32_t type, const std::vector<uint32_t>& params)
@@ -123,21 +137,38 @@ inline void emfRecord(QByteArray& out, uint32_t type, const std::vector<uint32_t
         put32(out, p);
 }
 
-// An EMF drawn in device pixels (canvas in pixels), with its frame given in 0.01 mm.
-inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<FilledRect>& rects)
+// An EMF drawn in device pixels (canvas in pixels), with its frame given in 0.01 mm. A leading record goes
+// first.
+inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<FilledRect>& rects,
+                      const QByteArray& leadingRecord = {})
 {
     using namespace emfrec;
-    QByteArray records;
+    QByteArray records = leadingRecord;
     emfRecord(records, kSelectObject, {kStockNullPen});
+    uint32_t recordCount = leadingRecord.isEmpty() ? 2 : 3;
+    std::optional<QColor> brush;
+    const auto dropBrush = [&] {
+        emfRecord(records, kSelectObject, {kStockWhiteBrush});
+        emfRecord(records, kDeleteObject, {1});
+        recordCount += 2;
+    };
     for (const FilledRect& r : rects) {
-        emfRecord(records, kCreateBrushIndirect, {1, 0, colorRef(r.colour), 0});
-        emfRecord(records, kSelectObject, {1});
+        if (brush != r.colour) {
+            if (brush)
+                dropBrush();
+            emfRecord(records, kCreateBrushIndirect, {1, 0, colorRef(r.colour), 0});
+            emfRecord(records, kSelectObject, {1});
+            recordCount += 2;
+            brush = r.colour;
+        }
         emfRecord(records, kRectangle, {uint32_t(r.rect.left()), uint32_t(r.rect.top()),
                                         uint32_t(r.rect.right() + 1), uint32_t(r.rect.bottom() + 1)});
-        emfRecord(records, kSelectObject, {kStockNullPen});
-        emfRecord(records, kDeleteObject, {1});
+        ++recordCount;
     }
+    if (brush)
+        dropBrush();
     emfRecord(records, kEof, {0, 16, 20});
+    ++recordCount;
 
     const uint32_t headerBytes = 88;
     QByteArray header;
@@ -151,7 +182,7 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
     put32(header, 0x464D4520);
     put32(header, 0x10000);
     put32(header, uint32_t(headerBytes + records.size()));
-    put32(header, uint32_t(2 + 5 * rects.size() + 1));
+    put32(header, recordCount);
     put16(header, 2);
     put16(header, 0);
     put32(header, 0);  // description length
@@ -162,6 +193,47 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
     put32(header, 508);
     put32(header, 286);
     return header + records;
+}
+
+// A record that changes nothing the pictures above draw, and that only the converters take: the fast drawing
+// leaves a metafile that has one to them.
+inline QByteArray wmfForConverter()
+{
+    QByteArray record;
+    wmfRecord(record, wmfrec::kSetStretchBltMode, {3});
+    return record;
+}
+
+inline QByteArray emfForConverter()
+{
+    QByteArray record;
+    emfRecord(record, emfrec::kSetBrushOrgEx, {0, 0});
+    return record;
+}
+
+// A drawing as a drawing program exports one: count small filled rectangles in rows of 600 over a canvas of
+// size units, the colour changing every 100 of them (each change three records beside the rectangles').
+inline QColor drawingColour(int index)
+{
+    return QColor::fromHsv((index / 100) * 37 % 360, 180, 220);
+}
+
+inline QRect drawingCell(QSize size, int count, int index)
+{
+    constexpr int kColumns = 600;
+    const int rows = std::max(1, (count + kColumns - 1) / kColumns);
+    const int cellWidth = std::max(2, size.width() / kColumns);
+    const int cellHeight = std::max(2, size.height() / rows);
+    return QRect(index % kColumns * cellWidth, index / kColumns * cellHeight, cellWidth - 1, cellHeight - 1);
+}
+
+inline std::vector<FilledRect> drawing(QSize size, int count)
+{
+    std::vector<FilledRect> rects;
+    rects.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        rects.push_back({drawingCell(size, count, i), drawingColour(i)});
+    return rects;
 }
 
 }  // namespace metafilewriter

@@ -221,12 +221,32 @@ const Picture kQuarterMetafiles[] = {
      Format::Wmf, QSize(96, 48), 8},
     {"emf", [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), {{QRect(0, 0, 48, 24), Qt::red}}); },
      Format::Emf, QSize(96, 48), 8},
+    // The same through the converters.
+    {"placeable_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 360), Qt::red}}, 1440, {}, metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"y_up_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1440, -720), {{QRect(0, 360, 720, 360), Qt::red}}, 1440, QPoint(0, 720), metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"emf_converted",
+     [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), {{QRect(0, 0, 48, 24), Qt::red}}, metafilewriter::emfForConverter()); },
+     Format::Emf, QSize(96, 48), 8},
 };
 
 const Picture kMetafiles[] = {
     {"placeable_wmf", placeableWmf, Format::Wmf, QSize(96, 48), 8},
     {"standard_wmf", standardWmf, Format::Wmf, QSize(80, 40), 8},
     {"emf", emf, Format::Emf, QSize(96, 48), 8},
+    // The same through the converters: a record the fast drawing leaves to them.
+    {"placeable_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1440, 720), halves(QSize(1440, 720)), 1440, {}, metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"standard_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1200, 600), halves(QSize(1200, 600)), 0, {}, metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(80, 40), 8},
+    {"emf_converted",
+     [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), halves(QSize(96, 48)), metafilewriter::emfForConverter()); },
+     Format::Emf, QSize(96, 48), 8},
 };
 
 void PrintTo(const Picture& p, std::ostream* out)
@@ -295,6 +315,65 @@ TEST_P(MetafileFrame, KeepsTheMarginsOfTheDrawing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafile, MetafileFrame, ::testing::ValuesIn(kQuarterMetafiles), pictureName);
+
+// A drawing as a drawing program exports one, 150,000 small filled rectangles (2 MB of WMF), shows for a screen,
+// drawn to its last rectangle.
+TEST(MetafileDrawing, ADrawingOfManyRecordsShows)
+{
+    constexpr int kRects = 150000;
+    const QSize size(4800, 3600);
+    const auto rects = metafilewriter::drawing(size, kRects);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"wmf", metafilewriter::wmf(size, rects, 96)},
+        {"emf", metafilewriter::emf(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), rects)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureio::Result result = pictureio::decode(c.bytes, QSize(1920, 1080));
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        EXPECT_EQ(result.pixelSize, size);
+        ASSERT_EQ(result.image.size(), QSize(2400, 1800));
+        for (const int index : {0, kRects / 2, kRects - 1}) {
+            const QRect cell = metafilewriter::drawingCell(size, kRects, index);
+            const QPoint inside((cell.left() + 2) / 2, (cell.top() + 4) / 2);
+            EXPECT_PRED3(near, result.image.pixelColor(inside), metafilewriter::drawingColour(index), 8) << index;
+        }
+        // The gap between two rectangles, a unit wide, is drawn half covered at half the size.
+        const QRect first = metafilewriter::drawingCell(size, kRects, 0);
+        EXPECT_LT(result.image.pixelColor((first.right() + 1) / 2, (first.top() + 4) / 2).alpha(), 255);
+    }
+}
+
+// A metafile that would draw for minutes, rectangles each filling the whole picture, is stopped at the time a
+// drawing may take, whichever way it is drawn, and says why: the picture takes too long, not that it is damaged.
+TEST(MetafileDrawing, ADrawingThatTakesTooLongIsStoppedAndSaysSo)
+{
+    const QSize size(4000, 4000);
+    const std::vector<FilledRect> rects(20000, {QRect(QPoint(0, 0), size), Qt::red});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"wmf drawn straight", metafilewriter::wmf(size, rects, 96)},
+        {"emf through the converter",
+         metafilewriter::emf(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), rects,
+                             metafilewriter::emfForConverter())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        const pictureio::Result result = pictureio::decode(c.bytes);
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_EQ(result.error, Error::TooLarge);
+        EXPECT_TRUE(result.image.isNull());
+        EXPECT_EQ(result.message.toStdString(),
+                  QStringLiteral("%1 conversion stopped after 3 s").arg(pictureio::formatName(result.format)).toStdString());
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Raster, PictureDecode, ::testing::ValuesIn(kPictures), pictureName);
 INSTANTIATE_TEST_SUITE_P(Metafile, PictureDecode, ::testing::ValuesIn(kMetafiles), pictureName);
@@ -894,7 +973,7 @@ TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
             const pictureio::Result result = pictureio::decode(c.bytes, c.view);
             // A machine under load may stop a big drawing at the converter's time limit; its memory counts all
             // the same.
-            const bool stopped = result.message.contains(QLatin1String("did not finish"));
+            const bool stopped = result.error == Error::TooLarge && result.message.contains(QLatin1String("stopped"));
             if (result.isOk() != c.decodes && !stopped)
                 ::_exit(2);
         });

@@ -9,6 +9,8 @@ namespace pictureio::detail {
 
 struct IsolatedResult {
     bool isOk = false;
+    // The work was stopped at the time given, or at its processor time (the timeout, rounded up to the second).
+    bool stoppedByTime = false;
     QString error;
     QByteArray output;
 };

@@ -12,6 +12,7 @@ namespace pictureio::detail {
 // A metafile drawn into pixels.
 struct MetafileRendering {
     bool isOk = false;
+    bool stoppedByTime = false;  // the drawing took longer than kConverterTimeoutMs
     QString error;
     // The picture's own size: the one given, or for a WMF without one the drawing's extent, one unit a pixel.
     QSize pixelSize;
@@ -19,7 +20,9 @@ struct MetafileRendering {
     QImage image;
 };
 
-// Converters stopped after this long leave the picture unreadable.
+// A drawing stopped after this long leaves the picture unreadable. It bounds a hostile file: the drawings of
+// filled shapes that make up most metafiles are drawn at some 2,000,000 records a second (300,000 in 0.15 s),
+// and the converters' SVG, for the rest, at some 75,000.
 constexpr int kConverterTimeoutMs = 3000;
 // A metafile is never drawn larger than this many pixels, whatever size it claims.
 constexpr qint64 kMaxMetafileRenderPixels = qint64(1) << 24;

@@ -29,7 +29,8 @@ enum class Error {
     NotFound,           // no such file, or it cannot be opened for reading
     UnsupportedFormat,  // the bytes are no picture format we read
     InvalidData,        // the format is known but the picture is damaged
-    TooLarge,           // the picture exceeds the size caps, or its decode the budget or the free memory
+    TooLarge,           // the picture exceeds the size caps, or its decode the budget, the free memory or the time a
+                        // metafile may take to draw
 };
 
 struct Result {
