@@ -159,18 +159,7 @@ void statement::FitPictureLayout(FitHook hook)
     in.viewportWidth = Picture1.width();
     in.viewportHeight = Picture1.height();
     in.navigatorPlace = {Shape2.left(), Shape2.top(), Shape2.width(), Shape2.height()};
-    refreshFittedDetail();
-    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
-    // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
-    step([&] {
-        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
-            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
-        } else {
-            Picture2.setPicture(QImage());
-            Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
-                          forms::toTwips(m_pictureSize.height()));
-        }
-    });
+    placeMeasuringBox();
     in.pictureWidth = forms::toTwips(m_pictureSize.width());
     in.pictureHeight = forms::toTwips(m_pictureSize.height());
     // A viewport smaller than its scroll bars leaves nothing to fit into: every fit step fails and is skipped.
@@ -212,6 +201,25 @@ void statement::FitPictureLayout(FitHook hook)
     View.FrameStartLeft = Shape1.left();
     View.FrameStartTop = Shape1.top();
     step([&] { Slider1.setValue(viewer::kFittedZoom); });
+    // A view grown since the picture was decoded (a larger window) gets a less reduced decode, once the picture
+    // and its navigator stand fitted: a metafile's conversion lets the window paint while it works.
+    if (refreshFittedDetail())
+        placeMeasuringBox();
+}
+
+void statement::placeMeasuringBox()
+{
+    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
+    // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
+    step([&] {
+        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
+            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
+        } else {
+            Picture2.setPicture(QImage());
+            Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
+                          forms::toTwips(m_pictureSize.height()));
+        }
+    });
 }
 
 void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes,
@@ -263,23 +271,24 @@ QSize statement::fittedPixelSize() const
                  qCeil(forms::toPixels(viewer::viewAreaHeight(Picture1.height())) * ratio));
 }
 
-void statement::refreshFittedDetail()
+bool statement::refreshFittedDetail()
 {
     // A view grown since the picture was decoded (a larger window) may need a less reduced decode. A picture
     // still arriving is decoded for the view it finds when it comes.
     if (m_pictureArriving || !hasDetailBytes() || m_picture.size() == m_pictureSize)
-        return;
+        return false;
     const QSize fit = fittedPixelSize();
     const int divisor = pictureio::reductionFor(m_pictureSize, fit);
     if ((m_pictureSize.width() + divisor - 1) / divisor <= m_picture.width())
-        return;
+        return false;
     pictureio::Result loaded = pictureio::decode(detailBytes(), fit);
     if (!loaded.isOk() || loaded.image.isNull())
-        return;
+        return false;
     m_picture = std::move(loaded.image);
     step([&] { Image1.setPicture(m_picture); });
     step([&] { Picture5.setPicture(m_picture); });
     step([&] { Image2.setPicture(m_picture); });
+    return true;
 }
 
 viewer::DecodeWorker &statement::decodeWorker()
