@@ -58,6 +58,8 @@ inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& par
         put16(out, p);
 }
 
+inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records);
+
 // A WMF whose window is extent at origin and which fills each rectangle without outline.
 // A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
 // whose bounding box is the size of the window. A leading record goes first.
@@ -87,8 +89,14 @@ inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int un
     }
     if (brush)
         wmfRecord(records, kDeleteObject, {1});
-    wmfRecord(records, kEof, {});
+    return wmfFile(extent, unitsPerInch, records);
+}
 
+// The records, an end-of-file record after them, behind a metafile header and, with unitsPerInch > 0, a
+// placeable header whose bounding box is extent.
+inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records)
+{
+    wmfRecord(records, wmfrec::kEof, {});
     QByteArray out;
     if (unitsPerInch > 0) {
         QByteArray placeable;
@@ -106,13 +114,23 @@ inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int un
         put16(placeable, checksum);
         out += placeable;
     }
+    // The largest record's size, in words: libwmf reads each record into a buffer of that size.
+    uint32_t largest = 0;
+    for (qsizetype at = 0; at + 4 <= records.size();) {
+        const uint32_t words = uint32_t(uint8_t(records[at])) | uint32_t(uint8_t(records[at + 1])) << 8
+                               | uint32_t(uint8_t(records[at + 2])) << 16 | uint32_t(uint8_t(records[at + 3])) << 24;
+        largest = std::max(largest, words);
+        at += qsizetype(words) * 2;
+        if (words == 0)
+            break;
+    }
     const int headerWords = 9;
     put16(out, 1);
     put16(out, headerWords);
     put16(out, 0x0300);
     put32(out, uint32_t(headerWords + records.size() / 2));
     put16(out, 2);
-    put32(out, 9);
+    put32(out, largest);
     put16(out, 0);
     return out + records;
 }
@@ -137,6 +155,8 @@ inline void emfRecord(QByteArray& out, uint32_t type, const std::vector<uint32_t
         put32(out, p);
 }
 
+inline QByteArray emfFile(QSize canvas, QRect frameHundredthsMm, QByteArray records, uint32_t count);
+
 // An EMF drawn in device pixels (canvas in pixels), with its frame given in 0.01 mm. A leading record goes
 // first.
 inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<FilledRect>& rects,
@@ -145,7 +165,7 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
     using namespace emfrec;
     QByteArray records = leadingRecord;
     emfRecord(records, kSelectObject, {kStockNullPen});
-    uint32_t recordCount = leadingRecord.isEmpty() ? 2 : 3;
+    uint32_t recordCount = leadingRecord.isEmpty() ? 1 : 2;
     std::optional<QColor> brush;
     const auto dropBrush = [&] {
         emfRecord(records, kSelectObject, {kStockWhiteBrush});
@@ -167,9 +187,16 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
     }
     if (brush)
         dropBrush();
-    emfRecord(records, kEof, {0, 16, 20});
-    ++recordCount;
+    return emfFile(canvas, frameHundredthsMm, records, recordCount);
+}
 
+// The records (count of them), an end-of-file record after them, behind a header whose bounds are canvas in
+// device pixels and whose frame is given in 0.01 mm.
+inline QByteArray emfFile(QSize canvas, QRect frameHundredthsMm, QByteArray records, uint32_t count)
+{
+    using namespace emfrec;
+    emfRecord(records, kEof, {0, 16, 20});
+    const uint32_t recordCount = count + 2;
     const uint32_t headerBytes = 88;
     QByteArray header;
     put32(header, kHeader);

@@ -7,6 +7,7 @@
 #include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -15,10 +16,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 using pictureio::Error;
@@ -344,6 +347,121 @@ TEST(MetafileDrawing, ADrawingOfManyRecordsShows)
         // The gap between two rectangles, a unit wide, is drawn half covered at half the size.
         const QRect first = metafilewriter::drawingCell(size, kRects, 0);
         EXPECT_LT(result.image.pixelColor((first.right() + 1) / 2, (first.top() + 4) / 2).alpha(), 255);
+    }
+}
+
+// Outlined and filled shapes drawn straight, as GDI draws them: pens of their width centred on the outline, a
+// polyline left open and unfilled, a polygon's hole left empty, and nothing drawn where no shape is. Each drawing
+// as a WMF and as an EMF, probed at points inside, on the outlines and outside.
+TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
+{
+    using metafilewriter::emfRecord;
+    using metafilewriter::wmfRecord;
+    enum : int { WmfPolyFill = 0x0106, WmfPolygon = 0x0324, WmfPolyline = 0x0325, WmfEllipse = 0x0418,
+                 WmfPolyPolygon = 0x0538, WmfMoveTo = 0x0214, WmfLineTo = 0x0213 };
+    enum : uint32_t { EmfPolygon16 = 86, EmfPolyline16 = 87, EmfPolyPolygon16 = 91, EmfEllipse = 42, EmfMoveTo = 27,
+                      EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19 };
+    const QSize size(400, 300);
+    const auto colour = [](QColor c) { return metafilewriter::colorRef(c); };
+    // WMF: a pen in slot 0, a brush in slot 1, both selected, then the shapes; one unit a pixel.
+    const auto wmfOf = [&](QColor pen, int penWidth, QColor brush, const std::function<void(QByteArray&)>& shapes) {
+        QByteArray r;
+        wmfRecord(r, metafilewriter::wmfrec::kSetMapMode, {metafilewriter::wmfrec::kAnisotropic});
+        wmfRecord(r, metafilewriter::wmfrec::kSetWindowOrg, {0, 0});
+        wmfRecord(r, metafilewriter::wmfrec::kSetWindowExt, {size.height(), size.width()});
+        const uint32_t p = colour(pen);
+        const uint32_t b = colour(brush);
+        wmfRecord(r, metafilewriter::wmfrec::kCreatePenIndirect, {0, penWidth, 0, int(p & 0xFFFF), int(p >> 16)});
+        wmfRecord(r, metafilewriter::wmfrec::kCreateBrushIndirect, {0, int(b & 0xFFFF), int(b >> 16), 0});
+        wmfRecord(r, metafilewriter::wmfrec::kSelectObject, {0});
+        wmfRecord(r, metafilewriter::wmfrec::kSelectObject, {1});
+        shapes(r);
+        return metafilewriter::wmfFile(size, 96, r);
+    };
+    // EMF: the same in device pixels.
+    const auto emfOf = [&](QColor pen, int penWidth, QColor brush, const std::function<void(QByteArray&)>& shapes) {
+        QByteArray r;
+        emfRecord(r, EmfCreatePen, {1, 0, uint32_t(penWidth), 0, colour(pen)});
+        emfRecord(r, metafilewriter::emfrec::kCreateBrushIndirect, {2, 0, colour(brush), 0});
+        emfRecord(r, metafilewriter::emfrec::kSelectObject, {1});
+        emfRecord(r, metafilewriter::emfrec::kSelectObject, {2});
+        shapes(r);
+        uint32_t count = 0;
+        for (qsizetype at = 0; at + 8 <= r.size(); ++count)
+            at += qFromLittleEndian<quint32>(r.constData() + at + 4);
+        return metafilewriter::emfFile(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), r, count);
+    };
+    // Points as EMF's 16-bit pairs, after the bounds and the count of a poly record.
+    const auto emfPoints = [&](std::vector<uint32_t> params, std::initializer_list<int> xy) {
+        for (auto it = xy.begin(); it != xy.end(); it += 2)
+            params.push_back(uint32_t(*it & 0xFFFF) | (uint32_t(*(it + 1) & 0xFFFF) << 16));
+        return params;
+    };
+    const std::vector<uint32_t> bounds{0, 0, uint32_t(size.width()), uint32_t(size.height())};
+    const auto with = [](std::vector<uint32_t> v, std::initializer_list<uint32_t> more) {
+        v.insert(v.end(), more);
+        return v;
+    };
+    const QColor none(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        QByteArray wmf;
+        QByteArray emf;
+        std::vector<std::pair<QPoint, QColor>> probes;
+    } cases[] = {
+        {"rectangle, 12 wide outline",
+         wmfOf(Qt::black, 12, Qt::red, [](QByteArray& r) { wmfRecord(r, metafilewriter::wmfrec::kRectangle, {250, 350, 50, 50}); }),
+         emfOf(Qt::black, 12, Qt::red, [](QByteArray& r) { emfRecord(r, metafilewriter::emfrec::kRectangle, {50, 50, 350, 250}); }),
+         {{{200, 150}, Qt::red}, {{62, 150}, Qt::red}, {{50, 150}, Qt::black}, {{45, 150}, Qt::black},
+          {{350, 150}, Qt::black}, {{200, 50}, Qt::black}, {{200, 250}, Qt::black}, {{38, 150}, none}, {{20, 20}, none}}},
+        {"polygon and polyline, 8 wide",
+         wmfOf(Qt::red, 8, Qt::blue, [](QByteArray& r) {
+             wmfRecord(r, WmfPolygon, {3, 200, 20, 380, 280, 20, 280});
+             wmfRecord(r, WmfPolyline, {4, 10, 150, 120, 40, 260, 260, 390, 150});
+         }),
+         emfOf(Qt::red, 8, Qt::blue, [&](QByteArray& r) {
+             emfRecord(r, EmfPolygon16, emfPoints(with(bounds, {3}), {200, 20, 380, 280, 20, 280}));
+             emfRecord(r, EmfPolyline16, emfPoints(with(bounds, {4}), {10, 150, 120, 40, 260, 260, 390, 150}));
+         }),
+         {{{200, 200}, Qt::blue}, {{200, 280}, Qt::red}, {{120, 40}, Qt::red}, {{65, 95}, Qt::red},
+          {{60, 140}, none}, {{380, 20}, none}, {{300, 100}, none}}},
+        {"ellipse, 4 wide outline",
+         wmfOf(Qt::black, 4, Qt::green, [](QByteArray& r) { wmfRecord(r, WmfEllipse, {280, 360, 20, 40}); }),
+         emfOf(Qt::black, 4, Qt::green, [](QByteArray& r) { emfRecord(r, EmfEllipse, {40, 20, 360, 280}); }),
+         {{{200, 150}, Qt::green}, {{40, 150}, Qt::black}, {{200, 20}, Qt::black}, {{360, 150}, Qt::black},
+          {{48, 28}, none}, {{34, 150}, none}}},
+        {"square with a hole, and a line",
+         wmfOf(Qt::blue, 6, Qt::red, [](QByteArray& r) {
+             wmfRecord(r, WmfPolyFill, {1});
+             wmfRecord(r, WmfPolyPolygon, {2, 4, 4, 40, 40, 360, 40, 360, 260, 40, 260, 120, 100, 280, 100, 280, 200, 120, 200});
+             wmfRecord(r, WmfMoveTo, {290, 10});
+             wmfRecord(r, WmfLineTo, {10, 390});
+         }),
+         emfOf(Qt::blue, 6, Qt::red, [&](QByteArray& r) {
+             emfRecord(r, EmfPolyFill, {1});
+             emfRecord(r, EmfPolyPolygon16,
+                       emfPoints(with(bounds, {2, 8, 4, 4}),
+                                 {40, 40, 360, 40, 360, 260, 40, 260, 120, 100, 280, 100, 280, 200, 120, 200}));
+             emfRecord(r, EmfMoveTo, {10, 290});
+             emfRecord(r, EmfLineTo, {390, 10});
+         }),
+         {{{80, 150}, Qt::red}, {{260, 190}, none}, {{40, 150}, Qt::blue}, {{120, 170}, Qt::blue},
+          {{200, 150}, Qt::blue}, {{10, 290}, Qt::blue}, {{20, 20}, none}}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [format, bytes] : {std::pair("wmf", c.wmf), std::pair("emf", c.emf)}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + format);
+            const pictureio::Result result = pictureio::decode(bytes);
+            ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+            ASSERT_EQ(result.image.size(), size);
+            for (const auto& [at, expected] : c.probes) {
+                const QColor got = result.image.pixelColor(at);
+                if (expected.alpha() == 0)
+                    EXPECT_EQ(got.alpha(), 0) << at.x() << "," << at.y();
+                else
+                    EXPECT_PRED3(near, got, expected, 8) << at.x() << "," << at.y();
+            }
+        }
     }
 }
 
