@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -192,8 +193,10 @@ bool playWmfRecords(const QByteArray& bytes, const WmfMapping& mapping, Player& 
 {
     const ByteReader in(bytes);
     const qsizetype start = mapping.placeableBox.isNull() ? 0 : wmf::kPlaceableHeaderBytes;
-    // A WMF's objects take the lowest free slot of its table.
+    // A WMF's objects take the lowest free slot of its table, whose indices are 16 bits.
+    constexpr size_t kMaxObjects = 65536;
     std::vector<std::optional<GdiObject>> objects;
+    std::set<size_t> freeSlots;
     bool drawn = false;
     bool windowOriginSeen = false;
     bool windowExtentSeen = false;
@@ -269,11 +272,15 @@ bool playWmfRecords(const QByteArray& bytes, const WmfMapping& mapping, Player& 
                 object.kind = GdiObject::Brush;
                 object.brush = *brush;
             }
-            size_t slot = 0;
-            while (slot < objects.size() && objects[slot])
-                ++slot;
-            if (slot == objects.size())
+            size_t slot = objects.size();
+            if (!freeSlots.empty()) {
+                slot = *freeSlots.begin();
+                freeSlots.erase(freeSlots.begin());
+            } else if (slot == kMaxObjects) {
+                return false;
+            } else {
                 objects.emplace_back();
+            }
             objects[slot] = object;
             break;
         }
@@ -286,6 +293,7 @@ bool playWmfRecords(const QByteArray& bytes, const WmfMapping& mapping, Player& 
                 return false;
             if (function == wmf::DeleteObject) {
                 objects[index].reset();
+                freeSlots.insert(index);
             } else {
                 if (objects[index]->kind == GdiObject::Pen)
                     player.state().pen = objects[index]->pen;
