@@ -12,7 +12,8 @@
 //   picture_bench --decode-fit PATH WIDTH HEIGHT    one decode for a view (0 x 0: the full detail), timed
 //   picture_bench --png                             the photograph's runs alone
 //   picture_bench --metafiles                       the drawings' goal alone: WMF and EMF of 300,000 records
-//   picture_bench --write-drawing PATH wmf|emf N    writes a drawing of N records
+//   picture_bench --write-drawing PATH KIND N       writes a drawing of N records, KIND wmf, emf, wmf-converted
+//                                                   or emf-converted (with a record only the converters take)
 
 #include "platform/forms/picture/pictureio.h"
 #include "tests/picture/bmpwriter.h"
@@ -170,14 +171,16 @@ int generate(const QDir& directory)
     return 0;
 }
 
-// A drawing of records records, 4800 x 3600 pixels.
-bool writeDrawing(const QString& path, bool emf, int records)
+// A drawing of records records, 4800 x 3600 pixels; converted, with a record that leaves it to libwmf or
+// libemf2svg.
+bool writeDrawing(const QString& path, bool emf, int records, bool converted = false)
 {
     const QSize size(4800, 3600);
     // A rectangle a record, and three records for each of its colours.
     const auto rects = metafilewriter::drawing(size, records * 100 / 103);
-    return writeFile(path, emf ? metafilewriter::emf(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), rects)
-                               : metafilewriter::wmf(size, rects, 96));
+    const QRect frame(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96);
+    return writeFile(path, emf ? metafilewriter::emf(size, frame, rects, converted ? metafilewriter::emfForConverter() : QByteArray())
+                               : metafilewriter::wmf(size, rects, 96, {}, converted ? metafilewriter::wmfForConverter() : QByteArray()));
 }
 
 QByteArray runSelfOutput(const QStringList& arguments)
@@ -304,6 +307,23 @@ int metafileGoal(const QDir& directory, int runs)
                     drawing->times.first(), drawing->median(), drawing->slowest(), kTimesJpeg,
                     kTimesJpeg * photo->median(), drawing->childPeak, kChildMiB, met ? "met" : "NOT MET");
     }
+    // For comparison, no goal: drawings that have a record only the converters take, of as many records as
+    // they convert within the time a drawing may take.
+    constexpr int kConvertedRecords = 40000;
+    for (const bool emf : {false, true}) {
+        const QString path = directory.filePath(emf ? QStringLiteral("converted-emf") : QStringLiteral("converted-wmf"));
+        if (!writeDrawing(path, emf, kConvertedRecords, true))
+            return 1;
+        const std::optional<Runs> drawing = decodeRuns(path, view, runs);
+        if (!drawing) {
+            std::printf("%s of %d records through the converter: not drawn\n", emf ? "EMF" : "WMF", kConvertedRecords);
+            continue;
+        }
+        std::printf("%s of %d records through the converter, drawn at %s: %d runs, first %.1f ms, median %.1f ms, "
+                    "slowest %.1f ms; converting process peak RSS %.1f MiB\n",
+                    emf ? "EMF" : "WMF", kConvertedRecords, drawing->decoded.constData(), runs, drawing->times.first(),
+                    drawing->median(), drawing->slowest(), drawing->childPeak);
+    }
     return failures;
 }
 
@@ -328,7 +348,8 @@ int main(int argc, char** argv)
     if (args.size() == 5 && args[1] == QLatin1String("--decode-fit"))
         return decodeFit(args[2], QSize(args[3].toInt(), args[4].toInt()));
     if (args.size() == 5 && args[1] == QLatin1String("--write-drawing"))
-        return writeDrawing(args[2], args[3] == QLatin1String("emf"), args[4].toInt()) ? 0 : 1;
+        return writeDrawing(args[2], args[3].startsWith(QLatin1String("emf")), args[4].toInt(),
+                            args[3].endsWith(QLatin1String("-converted"))) ? 0 : 1;
     if ((args.size() == 3 || args.size() == 5) && args[1] == QLatin1String("--write-png")) {
         const QSize size = args.size() == 5 ? QSize(args[3].toInt(), args[4].toInt()) : QSize(4000, 3000);
         return photograph(size).save(args[2], "PNG") ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/picture/wmfsvgfixup.h"
 #include "tests/picture/bmpwriter.h"
 #include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
@@ -463,6 +464,28 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
             }
         }
     }
+}
+
+// libwmf's SVG of a drawing whose y axis points up: rectangles of negative height or width and negative radii
+// become the same shapes with positive sizes; all else is left as it is.
+TEST(MetafileDrawing, LibwmfSvgOfAnUpwardAxisIsMended)
+{
+    const struct {
+        const char* svg;
+        const char* mended;
+    } cases[] = {
+        {R"(<rect x="10.000000" y="50.000000" width="30.000000" height="-20.000000" style="fill:red"/>)",
+         R"(<rect x="10.000000" y="30.000000" width="30.000000" height="20.000000" style="fill:red"/>)"},
+        {R"(<g><rect x="-5.5" y="0.0" width="-4.5" height="-1.0"/><rect x="1" y="2" width="3" height="4"/></g>)",
+         R"(<g><rect x="-10.000000" y="-1.000000" width="4.500000" height="1.000000"/><rect x="1" y="2" width="3" height="4"/></g>)"},
+        {R"(<ellipse cx="5" cy="6" rx="-3.000000" ry="-4.000000"/><rect x="0" y="0" width="1" height="1" rx="-2" ry="2"/>)",
+         R"(<ellipse cx="5" cy="6" rx="3.000000" ry="4.000000"/><rect x="0" y="0" width="1" height="1" rx="2" ry="2"/>)"},
+        // Not libwmf's attributes: a word ending in r, a rectangle written otherwise, a cut-off one.
+        {R"(<text color="-1">Bar rx</text><rect y="1" x="2" width="-3" height="4"/><rect x="1" y="2" width=")",
+         R"(<text color="-1">Bar rx</text><rect y="1" x="2" width="-3" height="4"/><rect x="1" y="2" width=")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureio::detail::fixLibwmfSvg(c.svg).toStdString(), c.mended) << c.svg;
 }
 
 // A metafile that would draw for minutes, rectangles each filling the whole picture, is stopped at the time a
