@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 #include "library/handoff.h"
 
@@ -288,35 +289,52 @@ private:
 
 // A metafile as the first picture of the library handed over at start-up, slow to convert (the window paints
 // while it converts): the window, shown and then maximized, paints the picture only fitted to its view, with
-// its thumbnail and navigator box in place.
+// its thumbnail and navigator box in place. Started as marvolen starts, the picture is converted once, for the
+// maximized window; without the early reading, it is converted again for the larger view once that is laid out.
 TEST_F(RecordTest, ASlowFirstMetafileShowsOnlyFittedWithItsNavigator)
 {
     std::vector<metafilewriter::FilledRect> rects;
     for (int i = 0; i < 20000; ++i)
         rects.push_back({QRect((i * 7) % 4000, (i * 13) % 3000, 400, 300), QColor((i * 5) % 255, 100, 200)});
-    QList<PictureRow> rows = pictures(2);
     // A record the fast drawing leaves to the converter: about half a second a conversion.
-    rows[0].picture = metafilewriter::wmf(QSize(4800, 3600), rects, 96, {}, metafilewriter::wmfForConverter());
-    ASSERT_TRUE(writeLibrary(programFile(QStringLiteral("drawing.pmt")), rows, flatNodes(2)));
-    ASSERT_TRUE(library::writeHandOffFile(dir.path(), QStringLiteral("drawing.pmt")));
-    library::EarlyPicture early(dir.path());
-    early.decodeFor(statement::likelyStartFittedPixelSize());
-    startWindow();
-    ASSERT_TRUE(w->isLibraryOpen());
-    FitWatcher watcher(w.get());
-    // Shown, then given the size of a screen as a window manager maximizes a window once it is mapped.
-    w->show();
-    w->widget()->resize(1600, 1000);
-    QElapsedTimer waited;
-    waited.start();
-    while (waited.elapsed() < 3000 && (w->Image1.picture().isNull() || watcher.fittedPaints == 0))
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(w->shownPictureSize(), QSize(4800, 3600));
-    EXPECT_FALSE(w->Image1.picture().isNull());
-    EXPECT_GT(watcher.fittedPaints, 0);
-    EXPECT_TRUE(watcher.unfitted.isEmpty()) << watcher.unfitted.join(QLatin1String("; ")).toStdString();
+    const QByteArray drawing =
+        metafilewriter::wmf(QSize(4800, 3600), rects, 96, {}, metafilewriter::wmfForConverter());
+    const QSize maximized(1600, 1000);
+    const QSize likelyFit = statement::likelyStartFittedPixelSize(maximized, 1);
+    for (const bool startUp : {true, false}) {
+        SCOPED_TRACE(startUp ? "started as marvolen starts" : "without the early reading");
+        QList<PictureRow> rows = pictures(2);
+        rows[0].picture = drawing;
+        const QString name = startUp ? QStringLiteral("early.pmt") : QStringLiteral("late.pmt");
+        ASSERT_TRUE(writeLibrary(programFile(name), rows, flatNodes(2)));
+        ASSERT_TRUE(library::writeHandOffFile(dir.path(), name));
+        std::optional<library::EarlyPicture> early;
+        if (startUp) {
+            early.emplace(dir.path());
+            early->decodeFor(likelyFit);
+        }
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        const qint64 loaded = w->Image1.picture().cacheKey();
+        FitWatcher watcher(w.get());
+        // Shown, then given the size of a screen as a window manager maximizes a window once it is mapped.
+        w->show();
+        w->widget()->resize(maximized);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000 && (w->Image1.picture().isNull() || watcher.fittedPaints == 0))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(w->shownPictureSize(), QSize(4800, 3600));
+        EXPECT_EQ(w->Image1.picture().cacheKey() == loaded, startUp) << "converted once at start-up, twice otherwise";
+        // Drawn for the view it is shown in: at least as many pixels as the picture takes there.
+        EXPECT_GE(w->Image1.picture().width(), int(forms::toPixels(w->Image1.width())));
+        EXPECT_GE(w->Image1.picture().height(), int(forms::toPixels(w->Image1.height())));
+        EXPECT_GT(watcher.fittedPaints, 0);
+        EXPECT_TRUE(watcher.unfitted.isEmpty()) << watcher.unfitted.join(QLatin1String("; ")).toStdString();
+        w.reset();
+    }
 }
 
 // After a picture is shown, the pictures of the positions before and after it are decoded in the background;

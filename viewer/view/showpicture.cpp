@@ -67,7 +67,7 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
     // loaded from the file twice. A big picture is decoded at about the size it is shown fitted; its own size
     // still comes from its header, and the full detail is decoded when something asks for it.
     // The library handed over at start-up has its first picture decoded already, while the window was built.
-    const QSize fit = fittedPixelSize();
+    QSize fit = fittedPixelSize();
     // A neighbour's picture may come decoded already, read ahead in the background.
     if (!decoded) {
         // The first picture of the library handed over at start-up may still be being decoded: the window
@@ -80,6 +80,11 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
             return;
         }
         decoded = library::EarlyPicture::take(bytes, fit);
+        if (!decoded && record) {
+            // The first picture left to the window (a metafile) is drawn once, for the maximized window.
+            if (const std::optional<QSize> likely = library::EarlyPicture::likelyFitFor(bytes))
+                fit = fit.expandedTo(*likely);
+        }
         if (!decoded)
             makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)));
     }
