@@ -20,9 +20,9 @@ struct MetafileRendering {
     QImage image;
 };
 
-// A drawing stopped after this long leaves the picture unreadable. It bounds a hostile file: the drawings of
-// filled shapes that make up most metafiles are drawn at some 2,000,000 records a second (300,000 in 0.15 s),
-// and the converters' SVG, for the rest, at some 75,000.
+// A drawing stopped after this long leaves the picture unreadable, as too large. It bounds a hostile file: the
+// shapes most drawings are made of are drawn straight, 300,000 records in about 0.2 s; a metafile with other
+// records goes through the converters' SVG at a few tens of thousands of records a second.
 constexpr int kConverterTimeoutMs = 3000;
 // A metafile is never drawn larger than this many pixels, whatever size it claims.
 constexpr qint64 kMaxMetafileRenderPixels = qint64(1) << 24;
