@@ -395,6 +395,19 @@ std::optional<QSize> EarlyPicture::decodingFor(const QByteArray &bytes, QSize fi
     return size;
 }
 
+std::optional<QSize> EarlyPicture::likelyFitFor(const QByteArray &bytes)
+{
+    const std::lock_guard<std::mutex> lock(g_currentMutex);
+    if (!g_current)
+        return std::nullopt;
+    const std::lock_guard<std::mutex> own(g_current->m_mutex);
+    const QByteArray &read = g_current->m_bytes;
+    if (!g_current->m_fitGiven || !g_current->m_done || g_current->m_result || read.isEmpty()
+        || bytes.constData() != read.constData() || bytes.size() != read.size())
+        return std::nullopt;
+    return g_current->m_likelyFit;
+}
+
 void EarlyPicture::whenDecoded(QObject *context, std::function<void()> ready)
 {
     const std::lock_guard<std::mutex> lock(g_currentMutex);

@@ -61,6 +61,10 @@ public:
     // give for a view of fitWithin, and it shows the picture reduced: the window then goes on meanwhile, and
     // takes it once whenDecoded() calls. Nothing otherwise, or when that decode failed.
     static std::optional<QSize> decodingFor(const QByteArray &bytes, QSize fitWithin);
+    // The view the early picture was to be decoded for (the maximized window's), when bytes are that picture and
+    // it was left to the window undecoded (a metafile, which the window converts): the window's one decode of it
+    // then serves from its first layout to its maximized one, as the early decode of another picture does.
+    static std::optional<QSize> likelyFitFor(const QByteArray &bytes);
     // Calls ready on context's thread once the early decode is done (soon, when it is already); never without
     // an early decode.
     static void whenDecoded(QObject *context, std::function<void()> ready);

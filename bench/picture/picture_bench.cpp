@@ -5,10 +5,15 @@
 // Then a 4000 x 3000 PNG photograph and a drawing scanned at 1 bit, 14000 x 9900 BMP, decoded for a
 // 1920 x 1080 view, as the picture view decodes them, and the scan at its full detail, each in fresh
 // processes: the first, median and slowest time and the peak memory. feh.sh sets the same PNG beside feh.
+// Last the goal for drawings: a WMF and an EMF of 300,000 records (small filled rectangles) decoded for the
+// same view within three times what a 6000 x 4000 JPEG photograph takes, the converting process below 150 MiB.
 // Modes used by it:
 //   picture_bench --write-png PATH [WIDTH HEIGHT]   writes the photograph (magenta with grain)
 //   picture_bench --decode-fit PATH WIDTH HEIGHT    one decode for a view (0 x 0: the full detail), timed
 //   picture_bench --png                             the photograph's runs alone
+//   picture_bench --metafiles                       the drawings' goal alone: WMF and EMF of 300,000 records
+//   picture_bench --write-drawing PATH KIND N       writes a drawing of N records, KIND wmf, emf, wmf-converted
+//                                                   or emf-converted (with a record only the converters take)
 
 #include "platform/forms/picture/pictureio.h"
 #include "tests/picture/bmpwriter.h"
@@ -25,6 +30,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -82,8 +88,12 @@ int decodeFit(const QString& path, QSize view)
     const double ms = double(timer.nsecsElapsed()) / 1e6;
     if (!result.isOk())
         return 1;
-    // One line for the parent: milliseconds, peak MiB, MiB before the decode, decoded size.
-    std::printf("%.1f %.1f %.1f %d %d\n", ms, peakRssMiB(), before, result.image.width(), result.image.height());
+    // The peak of the largest child this decode waited for: a metafile's converting process.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    // One line for the parent: milliseconds, peak MiB, MiB before the decode, decoded size, the child's peak MiB.
+    std::printf("%.1f %.1f %.1f %d %d %.1f\n", ms, peakRssMiB(), before, result.image.width(), result.image.height(),
+                children.ru_maxrss * 1024.0 / kMiB);
     return 0;
 }
 
@@ -161,6 +171,18 @@ int generate(const QDir& directory)
     return 0;
 }
 
+// A drawing of records records, 4800 x 3600 pixels; converted, with a record that leaves it to libwmf or
+// libemf2svg.
+bool writeDrawing(const QString& path, bool emf, int records, bool converted = false)
+{
+    const QSize size(4800, 3600);
+    // A rectangle a record, and three records for each of its colours.
+    const auto rects = metafilewriter::drawing(size, records * 100 / 103);
+    const QRect frame(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96);
+    return writeFile(path, emf ? metafilewriter::emf(size, frame, rects, converted ? metafilewriter::emfForConverter() : QByteArray())
+                               : metafilewriter::wmf(size, rects, 96, {}, converted ? metafilewriter::wmfForConverter() : QByteArray()));
+}
+
 QByteArray runSelfOutput(const QStringList& arguments)
 {
     QProcess child;
@@ -180,7 +202,7 @@ int forView(const QString& label, const QString& path, QSize view, int runs)
     for (int run = 0; run < runs; ++run) {
         const QList<QByteArray> fields = runSelfOutput({QStringLiteral("--decode-fit"), path, QString::number(view.width()),
                                                         QString::number(view.height())}).trimmed().split(' ');
-        if (fields.size() != 5)
+        if (fields.size() != 6)
             return 1;
         times << fields[0].toDouble();
         peak = std::max(peak, fields[1].toDouble());
@@ -218,6 +240,93 @@ int scanForView(const QDir& directory, int runs)
     return forView(label, path, QSize(1920, 1080), runs) + forView(label, path, QSize(), runs);
 }
 
+// Runs of one decode for a view in fresh processes.
+struct Runs {
+    QList<double> times;  // in the order run
+    double childPeak = 0;  // MiB, of the converting process
+    QByteArray decoded;
+
+    double median() const
+    {
+        QList<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double slowest() const { return *std::max_element(times.begin(), times.end()); }
+};
+
+std::optional<Runs> decodeRuns(const QString& path, QSize view, int runs)
+{
+    Runs result;
+    for (int run = 0; run < runs; ++run) {
+        const QList<QByteArray> fields = runSelfOutput({QStringLiteral("--decode-fit"), path, QString::number(view.width()),
+                                                        QString::number(view.height())}).trimmed().split(' ');
+        if (fields.size() != 6)
+            return std::nullopt;
+        result.times << fields[0].toDouble();
+        result.childPeak = std::max(result.childPeak, fields[5].toDouble());
+        result.decoded = fields[3] + " x " + fields[4];
+    }
+    return result;
+}
+
+// Drawings of 300,000 records, a WMF and an EMF, against a 6000 x 4000 JPEG photograph, each decoded for a
+// 1920 x 1080 view as the picture view decodes them.
+int metafileGoal(const QDir& directory, int runs)
+{
+    constexpr int kRecords = 300000;
+    constexpr double kTimesJpeg = 3.0;
+    constexpr double kChildMiB = 150.0;
+    const QSize view(1920, 1080);
+    const QString jpeg = directory.filePath(QStringLiteral("photo-jpeg"));
+    if (!photograph(QSize(6000, 4000)).save(jpeg, "JPEG", 90))
+        return 1;
+    const std::optional<Runs> photo = decodeRuns(jpeg, view, runs);
+    if (!photo)
+        return 1;
+    std::printf("JPEG 6000 x 4000 for a %d x %d view, decoded at %s: %d runs, first %.1f ms, median %.1f ms, "
+                "slowest %.1f ms\n",
+                view.width(), view.height(), photo->decoded.constData(), runs, photo->times.first(), photo->median(),
+                photo->slowest());
+    int failures = 0;
+    for (const bool emf : {false, true}) {
+        const QString path = directory.filePath(emf ? QStringLiteral("drawing-emf") : QStringLiteral("drawing-wmf"));
+        if (!writeDrawing(path, emf, kRecords))
+            return 1;
+        const std::optional<Runs> drawing = decodeRuns(path, view, runs);
+        if (!drawing) {
+            std::printf("%s of %d records: not drawn\n", emf ? "EMF" : "WMF", kRecords);
+            ++failures;
+            continue;
+        }
+        const bool met = drawing->median() <= kTimesJpeg * photo->median() && drawing->childPeak < kChildMiB;
+        std::printf("goal: %s of %d records (%.1f MiB) drawn at %s: %d runs, first %.1f ms, median %.1f ms, slowest "
+                    "%.1f ms (within %.0f x the JPEG's median, %.1f ms); converting process peak RSS %.1f MiB (below "
+                    "%.0f MiB): %s\n",
+                    emf ? "EMF" : "WMF", kRecords, double(QFile(path).size()) / kMiB, drawing->decoded.constData(), runs,
+                    drawing->times.first(), drawing->median(), drawing->slowest(), kTimesJpeg,
+                    kTimesJpeg * photo->median(), drawing->childPeak, kChildMiB, met ? "met" : "NOT MET");
+    }
+    // For comparison, no goal: drawings that have a record only the converters take, of as many records as
+    // they convert within the time a drawing may take.
+    constexpr int kConvertedRecords = 40000;
+    for (const bool emf : {false, true}) {
+        const QString path = directory.filePath(emf ? QStringLiteral("converted-emf") : QStringLiteral("converted-wmf"));
+        if (!writeDrawing(path, emf, kConvertedRecords, true))
+            return 1;
+        const std::optional<Runs> drawing = decodeRuns(path, view, runs);
+        if (!drawing) {
+            std::printf("%s of %d records through the converter: not drawn\n", emf ? "EMF" : "WMF", kConvertedRecords);
+            continue;
+        }
+        std::printf("%s of %d records through the converter, drawn at %s: %d runs, first %.1f ms, median %.1f ms, "
+                    "slowest %.1f ms; converting process peak RSS %.1f MiB\n",
+                    emf ? "EMF" : "WMF", kConvertedRecords, drawing->decoded.constData(), runs, drawing->times.first(),
+                    drawing->median(), drawing->slowest(), drawing->childPeak);
+    }
+    return failures;
+}
+
 bool runSelf(const QStringList& arguments)
 {
     QProcess child;
@@ -238,6 +347,9 @@ int main(int argc, char** argv)
         return generate(QDir(args[2]));
     if (args.size() == 5 && args[1] == QLatin1String("--decode-fit"))
         return decodeFit(args[2], QSize(args[3].toInt(), args[4].toInt()));
+    if (args.size() == 5 && args[1] == QLatin1String("--write-drawing"))
+        return writeDrawing(args[2], args[3].startsWith(QLatin1String("emf")), args[4].toInt(),
+                            args[3].endsWith(QLatin1String("-converted"))) ? 0 : 1;
     if ((args.size() == 3 || args.size() == 5) && args[1] == QLatin1String("--write-png")) {
         const QSize size = args.size() == 5 ? QSize(args[3].toInt(), args[4].toInt()) : QSize(4000, 3000);
         return photograph(size).save(args[2], "PNG") ? 0 : 1;
@@ -248,6 +360,8 @@ int main(int argc, char** argv)
         return 1;
     if (args.size() == 2 && args[1] == QLatin1String("--png"))
         return pngForView(QDir(dir.path()), 7);
+    if (args.size() == 2 && args[1] == QLatin1String("--metafiles"))
+        return metafileGoal(QDir(dir.path()), 7);
     // Generating in a child too keeps this process small: the decode children's peak
     // figures then start from a small parent.
     if (!runSelf({QStringLiteral("--generate"), dir.path()}))
@@ -259,5 +373,6 @@ int main(int argc, char** argv)
         failures += !runSelf({QStringLiteral("--decode"), QDir(dir.path()).filePath(file)});
     failures += pngForView(QDir(dir.path()), 7) != 0;
     failures += scanForView(QDir(dir.path()), 7) != 0;
+    failures += metafileGoal(QDir(dir.path()), 7) != 0;
     return failures ? 1 : 0;
 }

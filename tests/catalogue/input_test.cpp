@@ -16,7 +16,8 @@
 namespace catalogue_test {
 namespace {
 
-// Conversions of about half a second each: a metafile of this many filled rectangles.
+// Conversions of about half a second each: a metafile of this many filled rectangles, with a record that leaves it
+// to the converter (drawn straight it would take a few milliseconds).
 constexpr int kSlowMetafileRects = 20000;
 
 // A metafile that takes a while to convert; its canvas (and so its size shown) tells the record apart.
@@ -26,7 +27,7 @@ QByteArray slowMetafile(int record)
     rects.reserve(kSlowMetafileRects);
     for (int i = 0; i < kSlowMetafileRects; ++i)
         rects.push_back({QRect((i * 7) % 900, (i * 13) % 700, 40, 30), QColor((i * 5) % 255, 100, 200)});
-    return metafilewriter::wmf(QSize(1000 + 20 * record, 800), rects, 96);
+    return metafilewriter::wmf(QSize(1000 + 20 * record, 800), rects, 96, {}, metafilewriter::wmfForConverter());
 }
 
 QList<NodeRow> flatNodes(int count)

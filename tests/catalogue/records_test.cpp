@@ -8,7 +8,9 @@
 #include "library/positiontext.h"
 #include "platform/forms/twips.h"
 #include "platform/system/tempfolder.h"
+#include "tests/picture/metafilewriter.h"
 #include "viewer/view/decodeworker.h"
+#include "viewer/view/fitrules.h"
 #include "viewer/view/picturemarks.h"
 
 #include <QBuffer>
@@ -18,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <optional>
 
 #include "library/handoff.h"
 
@@ -234,6 +237,102 @@ TEST_F(RecordTest, TheFirstPictureDecodedAtStartUpComesInWhenItIsDecoded)
             EXPECT_EQ(w->shownPicture().cacheKey(), w->Image1.picture().cacheKey());
             EXPECT_EQ(w->fullPicture().size(), size) << "the full detail is read from the record";
         }
+        w.reset();
+    }
+}
+
+// Watches the view's picture and thumbnail paint: each time either paints a picture, the picture, its thumbnail
+// and the navigator box must stand where the fit puts them in the view as it is then.
+class FitWatcher : public QObject
+{
+public:
+    explicit FitWatcher(statement *w)
+        : m_w(w)
+    {
+        w->Image1.widget()->installEventFilter(this);
+        w->Image2.widget()->installEventFilter(this);
+    }
+
+    int fittedPaints = 0;
+    QStringList unfitted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || m_w->Image1.picture().isNull() || m_w->shownPictureSize().isEmpty())
+            return false;
+        viewer::FitInput in;
+        in.viewportWidth = m_w->Picture1.width();
+        in.viewportHeight = m_w->Picture1.height();
+        in.navigatorPlace = {m_w->Shape2.left(), m_w->Shape2.top(), m_w->Shape2.width(), m_w->Shape2.height()};
+        in.pictureWidth = forms::toTwips(m_w->shownPictureSize().width());
+        in.pictureHeight = forms::toTwips(m_w->shownPictureSize().height());
+        const viewer::FitResult fit = viewer::fitPicture(in);
+        const auto at = [](const forms::Control &c, const viewer::TwipsRect &r) {
+            constexpr float kTwipsSlack = 30;  // two pixels
+            return std::abs(c.left() - r.left) <= kTwipsSlack && std::abs(c.top() - r.top) <= kTwipsSlack
+                   && std::abs(c.width() - r.width) <= kTwipsSlack && std::abs(c.height() - r.height) <= kTwipsSlack;
+        };
+        const char *painted = watched == m_w->Image1.widget() ? "picture" : "thumbnail";
+        if (!at(m_w->Image1, fit.image))
+            unfitted << QStringLiteral("%1 painted with the picture unfitted").arg(QLatin1String(painted));
+        else if (!at(m_w->Picture3, fit.navigatorBox) || !at(m_w->Image2, fit.thumbnail))
+            unfitted << QStringLiteral("%1 painted with the navigator out of place").arg(QLatin1String(painted));
+        else
+            ++fittedPaints;
+        return false;
+    }
+
+private:
+    statement *m_w;
+};
+
+// A metafile as the first picture of the library handed over at start-up, slow to convert (the window paints
+// while it converts): the window, shown and then maximized, paints the picture only fitted to its view, with
+// its thumbnail and navigator box in place. Started as marvolen starts, the picture is converted once, for the
+// maximized window; without the early reading, it is converted again for the larger view once that is laid out.
+TEST_F(RecordTest, ASlowFirstMetafileShowsOnlyFittedWithItsNavigator)
+{
+    std::vector<metafilewriter::FilledRect> rects;
+    for (int i = 0; i < 20000; ++i)
+        rects.push_back({QRect((i * 7) % 4000, (i * 13) % 3000, 400, 300), QColor((i * 5) % 255, 100, 200)});
+    // A record the fast drawing leaves to the converter: about half a second a conversion.
+    const QByteArray drawing =
+        metafilewriter::wmf(QSize(4800, 3600), rects, 96, {}, metafilewriter::wmfForConverter());
+    const QSize maximized(1600, 1000);
+    const QSize likelyFit = statement::likelyStartFittedPixelSize(maximized, 1);
+    for (const bool startUp : {true, false}) {
+        SCOPED_TRACE(startUp ? "started as marvolen starts" : "without the early reading");
+        QList<PictureRow> rows = pictures(2);
+        rows[0].picture = drawing;
+        const QString name = startUp ? QStringLiteral("early.pmt") : QStringLiteral("late.pmt");
+        ASSERT_TRUE(writeLibrary(programFile(name), rows, flatNodes(2)));
+        ASSERT_TRUE(library::writeHandOffFile(dir.path(), name));
+        std::optional<library::EarlyPicture> early;
+        if (startUp) {
+            early.emplace(dir.path());
+            early->decodeFor(likelyFit);
+        }
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        const qint64 loaded = w->Image1.picture().cacheKey();
+        FitWatcher watcher(w.get());
+        // Shown, then given the size of a screen as a window manager maximizes a window once it is mapped.
+        w->show();
+        w->widget()->resize(maximized);
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 3000 && (w->Image1.picture().isNull() || watcher.fittedPaints == 0))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(w->shownPictureSize(), QSize(4800, 3600));
+        EXPECT_EQ(w->Image1.picture().cacheKey() == loaded, startUp) << "converted once at start-up, twice otherwise";
+        // Drawn for the view it is shown in: at least as many pixels as the picture takes there.
+        EXPECT_GE(w->Image1.picture().width(), int(forms::toPixels(w->Image1.width())));
+        EXPECT_GE(w->Image1.picture().height(), int(forms::toPixels(w->Image1.height())));
+        EXPECT_GT(watcher.fittedPaints, 0);
+        EXPECT_TRUE(watcher.unfitted.isEmpty()) << watcher.unfitted.join(QLatin1String("; ")).toStdString();
         w.reset();
     }
 }

@@ -4,8 +4,10 @@
 #include <QColor>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 // Writes small Windows metafiles for the tests: filled rectangles on a known canvas.
@@ -45,6 +47,7 @@ constexpr int kRectangle = 0x041B;
 constexpr int kEof = 0x0000;
 constexpr int kAnisotropic = 8;
 constexpr int kNullPen = 5;
+constexpr int kSetStretchBltMode = 0x0107;
 }  // namespace wmfrec
 
 inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& params)
@@ -55,28 +58,45 @@ inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& par
         put16(out, p);
 }
 
+inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records);
+
 // A WMF whose window is extent at origin and which fills each rectangle without outline.
 // A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
-// whose bounding box is the size of the window.
-inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {})
+// whose bounding box is the size of the window. A leading record goes first.
+inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {},
+                      const QByteArray& leadingRecord = {})
 {
     using namespace wmfrec;
-    QByteArray records;
+    QByteArray records = leadingRecord;
     wmfRecord(records, kSetMapMode, {kAnisotropic});
     wmfRecord(records, kSetWindowOrg, {origin.y(), origin.x()});
     wmfRecord(records, kSetWindowExt, {extent.height(), extent.width()});
     wmfRecord(records, kCreatePenIndirect, {kNullPen, 0, 0, 0, 0});
     wmfRecord(records, kSelectObject, {0});
+    // A brush is made for a colour and kept for the rectangles after it that have the same.
+    std::optional<QColor> brush;
     for (const FilledRect& r : rects) {
-        const uint32_t c = colorRef(r.colour);
-        wmfRecord(records, kCreateBrushIndirect, {0, int(c & 0xFFFF), int(c >> 16), 0});
-        wmfRecord(records, kSelectObject, {1});
+        if (brush != r.colour) {
+            if (brush)
+                wmfRecord(records, kDeleteObject, {1});
+            const uint32_t c = colorRef(r.colour);
+            wmfRecord(records, kCreateBrushIndirect, {0, int(c & 0xFFFF), int(c >> 16), 0});
+            wmfRecord(records, kSelectObject, {1});
+            brush = r.colour;
+        }
         wmfRecord(records, kRectangle,
                   {r.rect.bottom() + 1, r.rect.right() + 1, r.rect.top(), r.rect.left()});
-        wmfRecord(records, kDeleteObject, {1});
     }
-    wmfRecord(records, kEof, {});
+    if (brush)
+        wmfRecord(records, kDeleteObject, {1});
+    return wmfFile(extent, unitsPerInch, records);
+}
 
+// The records, an end-of-file record after them, behind a metafile header and, with unitsPerInch > 0, a
+// placeable header whose bounding box is extent.
+inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records)
+{
+    wmfRecord(records, wmfrec::kEof, {});
     QByteArray out;
     if (unitsPerInch > 0) {
         QByteArray placeable;
@@ -94,13 +114,23 @@ inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int un
         put16(placeable, checksum);
         out += placeable;
     }
+    // The largest record's size, in words: libwmf reads each record into a buffer of that size.
+    uint32_t largest = 0;
+    for (qsizetype at = 0; at + 4 <= records.size();) {
+        const uint32_t words = uint32_t(uint8_t(records[at])) | uint32_t(uint8_t(records[at + 1])) << 8
+                               | uint32_t(uint8_t(records[at + 2])) << 16 | uint32_t(uint8_t(records[at + 3])) << 24;
+        largest = std::max(largest, words);
+        at += qsizetype(words) * 2;
+        if (words == 0)
+            break;
+    }
     const int headerWords = 9;
     put16(out, 1);
     put16(out, headerWords);
     put16(out, 0x0300);
     put32(out, uint32_t(headerWords + records.size() / 2));
     put16(out, 2);
-    put32(out, 9);
+    put32(out, largest);
     put16(out, 0);
     return out + records;
 }
@@ -113,6 +143,8 @@ constexpr uint32_t kDeleteObject = 40;
 constexpr uint32_t kCreateBrushIndirect = 39;
 constexpr uint32_t kRectangle = 43;
 constexpr uint32_t kStockNullPen = 0x80000008;
+constexpr uint32_t kStockWhiteBrush = 0x80000000;
+constexpr uint32_t kSetBrushOrgEx = 13;
 }  // namespace emfrec
 
 inline void emfRecord(QByteArray& out, uint32_t type, const std::vector<uint32_t>& params)
@@ -123,22 +155,48 @@ inline void emfRecord(QByteArray& out, uint32_t type, const std::vector<uint32_t
         put32(out, p);
 }
 
-// An EMF drawn in device pixels (canvas in pixels), with its frame given in 0.01 mm.
-inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<FilledRect>& rects)
+inline QByteArray emfFile(QSize canvas, QRect frameHundredthsMm, QByteArray records, uint32_t count);
+
+// An EMF drawn in device pixels (canvas in pixels), with its frame given in 0.01 mm. A leading record goes
+// first.
+inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<FilledRect>& rects,
+                      const QByteArray& leadingRecord = {})
 {
     using namespace emfrec;
-    QByteArray records;
+    QByteArray records = leadingRecord;
     emfRecord(records, kSelectObject, {kStockNullPen});
+    uint32_t recordCount = leadingRecord.isEmpty() ? 1 : 2;
+    std::optional<QColor> brush;
+    const auto dropBrush = [&] {
+        emfRecord(records, kSelectObject, {kStockWhiteBrush});
+        emfRecord(records, kDeleteObject, {1});
+        recordCount += 2;
+    };
     for (const FilledRect& r : rects) {
-        emfRecord(records, kCreateBrushIndirect, {1, 0, colorRef(r.colour), 0});
-        emfRecord(records, kSelectObject, {1});
+        if (brush != r.colour) {
+            if (brush)
+                dropBrush();
+            emfRecord(records, kCreateBrushIndirect, {1, 0, colorRef(r.colour), 0});
+            emfRecord(records, kSelectObject, {1});
+            recordCount += 2;
+            brush = r.colour;
+        }
         emfRecord(records, kRectangle, {uint32_t(r.rect.left()), uint32_t(r.rect.top()),
                                         uint32_t(r.rect.right() + 1), uint32_t(r.rect.bottom() + 1)});
-        emfRecord(records, kSelectObject, {kStockNullPen});
-        emfRecord(records, kDeleteObject, {1});
+        ++recordCount;
     }
-    emfRecord(records, kEof, {0, 16, 20});
+    if (brush)
+        dropBrush();
+    return emfFile(canvas, frameHundredthsMm, records, recordCount);
+}
 
+// The records (count of them), an end-of-file record after them, behind a header whose bounds are canvas in
+// device pixels and whose frame is given in 0.01 mm.
+inline QByteArray emfFile(QSize canvas, QRect frameHundredthsMm, QByteArray records, uint32_t count)
+{
+    using namespace emfrec;
+    emfRecord(records, kEof, {0, 16, 20});
+    const uint32_t recordCount = count + 2;
     const uint32_t headerBytes = 88;
     QByteArray header;
     put32(header, kHeader);
@@ -151,7 +209,7 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
     put32(header, 0x464D4520);
     put32(header, 0x10000);
     put32(header, uint32_t(headerBytes + records.size()));
-    put32(header, uint32_t(2 + 5 * rects.size() + 1));
+    put32(header, recordCount);
     put16(header, 2);
     put16(header, 0);
     put32(header, 0);  // description length
@@ -162,6 +220,47 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
     put32(header, 508);
     put32(header, 286);
     return header + records;
+}
+
+// A record that changes nothing the pictures above draw, and that only the converters take: the fast drawing
+// leaves a metafile that has one to them.
+inline QByteArray wmfForConverter()
+{
+    QByteArray record;
+    wmfRecord(record, wmfrec::kSetStretchBltMode, {3});
+    return record;
+}
+
+inline QByteArray emfForConverter()
+{
+    QByteArray record;
+    emfRecord(record, emfrec::kSetBrushOrgEx, {0, 0});
+    return record;
+}
+
+// A drawing as a drawing program exports one: count small filled rectangles in rows of 600 over a canvas of
+// size units, the colour changing every 100 of them (each change three records beside the rectangles').
+inline QColor drawingColour(int index)
+{
+    return QColor::fromHsv((index / 100) * 37 % 360, 180, 220);
+}
+
+inline QRect drawingCell(QSize size, int count, int index)
+{
+    constexpr int kColumns = 600;
+    const int rows = std::max(1, (count + kColumns - 1) / kColumns);
+    const int cellWidth = std::max(2, size.width() / kColumns);
+    const int cellHeight = std::max(2, size.height() / rows);
+    return QRect(index % kColumns * cellWidth, index / kColumns * cellHeight, cellWidth - 1, cellHeight - 1);
+}
+
+inline std::vector<FilledRect> drawing(QSize size, int count)
+{
+    std::vector<FilledRect> rects;
+    rects.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+        rects.push_back({drawingCell(size, count, i), drawingColour(i)});
+    return rects;
 }
 
 }  // namespace metafilewriter

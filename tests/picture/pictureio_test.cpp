@@ -1,5 +1,6 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/picture/wmfsvgfixup.h"
 #include "tests/picture/bmpwriter.h"
 #include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
@@ -16,10 +17,12 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <unistd.h>
 
 using pictureio::Error;
@@ -222,12 +225,32 @@ const Picture kQuarterMetafiles[] = {
      Format::Wmf, QSize(96, 48), 8},
     {"emf", [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), {{QRect(0, 0, 48, 24), Qt::red}}); },
      Format::Emf, QSize(96, 48), 8},
+    // The same through the converters.
+    {"placeable_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 360), Qt::red}}, 1440, {}, metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"y_up_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1440, -720), {{QRect(0, 360, 720, 360), Qt::red}}, 1440, QPoint(0, 720), metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"emf_converted",
+     [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), {{QRect(0, 0, 48, 24), Qt::red}}, metafilewriter::emfForConverter()); },
+     Format::Emf, QSize(96, 48), 8},
 };
 
 const Picture kMetafiles[] = {
     {"placeable_wmf", placeableWmf, Format::Wmf, QSize(96, 48), 8},
     {"standard_wmf", standardWmf, Format::Wmf, QSize(80, 40), 8},
     {"emf", emf, Format::Emf, QSize(96, 48), 8},
+    // The same through the converters: a record the fast drawing leaves to them.
+    {"placeable_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1440, 720), halves(QSize(1440, 720)), 1440, {}, metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(96, 48), 8},
+    {"standard_wmf_converted",
+     [] { return metafilewriter::wmf(QSize(1200, 600), halves(QSize(1200, 600)), 0, {}, metafilewriter::wmfForConverter()); },
+     Format::Wmf, QSize(80, 40), 8},
+    {"emf_converted",
+     [] { return metafilewriter::emf(QSize(96, 48), QRect(0, 0, 2540, 1270), halves(QSize(96, 48)), metafilewriter::emfForConverter()); },
+     Format::Emf, QSize(96, 48), 8},
 };
 
 void PrintTo(const Picture& p, std::ostream* out)
@@ -296,6 +319,202 @@ TEST_P(MetafileFrame, KeepsTheMarginsOfTheDrawing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Metafile, MetafileFrame, ::testing::ValuesIn(kQuarterMetafiles), pictureName);
+
+// A drawing as a drawing program exports one, 150,000 small filled rectangles (2 MB of WMF), shows for a screen,
+// drawn to its last rectangle.
+TEST(MetafileDrawing, ADrawingOfManyRecordsShows)
+{
+    constexpr int kRects = 150000;
+    const QSize size(4800, 3600);
+    const auto rects = metafilewriter::drawing(size, kRects);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"wmf", metafilewriter::wmf(size, rects, 96)},
+        {"emf", metafilewriter::emf(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), rects)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureio::Result result = pictureio::decode(c.bytes, QSize(1920, 1080));
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        EXPECT_EQ(result.pixelSize, size);
+        ASSERT_EQ(result.image.size(), QSize(2400, 1800));
+        for (const int index : {0, kRects / 2, kRects - 1}) {
+            const QRect cell = metafilewriter::drawingCell(size, kRects, index);
+            const QPoint inside((cell.left() + 2) / 2, (cell.top() + 4) / 2);
+            EXPECT_PRED3(near, result.image.pixelColor(inside), metafilewriter::drawingColour(index), 8) << index;
+        }
+        // The gap between two rectangles, a unit wide, is drawn half covered at half the size.
+        const QRect first = metafilewriter::drawingCell(size, kRects, 0);
+        EXPECT_LT(result.image.pixelColor((first.right() + 1) / 2, (first.top() + 4) / 2).alpha(), 255);
+    }
+}
+
+// Outlined and filled shapes drawn straight, as GDI draws them: pens of their width centred on the outline, a
+// polyline left open and unfilled, a polygon's hole left empty, and nothing drawn where no shape is. Each drawing
+// as a WMF and as an EMF, probed at points inside, on the outlines and outside.
+TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
+{
+    using metafilewriter::emfRecord;
+    using metafilewriter::wmfRecord;
+    enum : int { WmfPolyFill = 0x0106, WmfPolygon = 0x0324, WmfPolyline = 0x0325, WmfEllipse = 0x0418,
+                 WmfPolyPolygon = 0x0538, WmfMoveTo = 0x0214, WmfLineTo = 0x0213 };
+    enum : uint32_t { EmfPolygon16 = 86, EmfPolyline16 = 87, EmfPolyPolygon16 = 91, EmfEllipse = 42, EmfMoveTo = 27,
+                      EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19 };
+    const QSize size(400, 300);
+    const auto colour = [](QColor c) { return metafilewriter::colorRef(c); };
+    // WMF: a pen in slot 0, a brush in slot 1, both selected, then the shapes; one unit a pixel.
+    const auto wmfOf = [&](QColor pen, int penWidth, QColor brush, const std::function<void(QByteArray&)>& shapes) {
+        QByteArray r;
+        wmfRecord(r, metafilewriter::wmfrec::kSetMapMode, {metafilewriter::wmfrec::kAnisotropic});
+        wmfRecord(r, metafilewriter::wmfrec::kSetWindowOrg, {0, 0});
+        wmfRecord(r, metafilewriter::wmfrec::kSetWindowExt, {size.height(), size.width()});
+        const uint32_t p = colour(pen);
+        const uint32_t b = colour(brush);
+        wmfRecord(r, metafilewriter::wmfrec::kCreatePenIndirect, {0, penWidth, 0, int(p & 0xFFFF), int(p >> 16)});
+        wmfRecord(r, metafilewriter::wmfrec::kCreateBrushIndirect, {0, int(b & 0xFFFF), int(b >> 16), 0});
+        wmfRecord(r, metafilewriter::wmfrec::kSelectObject, {0});
+        wmfRecord(r, metafilewriter::wmfrec::kSelectObject, {1});
+        shapes(r);
+        return metafilewriter::wmfFile(size, 96, r);
+    };
+    // EMF: the same in device pixels.
+    const auto emfOf = [&](QColor pen, int penWidth, QColor brush, const std::function<void(QByteArray&)>& shapes) {
+        QByteArray r;
+        emfRecord(r, EmfCreatePen, {1, 0, uint32_t(penWidth), 0, colour(pen)});
+        emfRecord(r, metafilewriter::emfrec::kCreateBrushIndirect, {2, 0, colour(brush), 0});
+        emfRecord(r, metafilewriter::emfrec::kSelectObject, {1});
+        emfRecord(r, metafilewriter::emfrec::kSelectObject, {2});
+        shapes(r);
+        uint32_t count = 0;
+        for (qsizetype at = 0; at + 8 <= r.size(); ++count)
+            at += qFromLittleEndian<quint32>(r.constData() + at + 4);
+        return metafilewriter::emfFile(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), r, count);
+    };
+    // Points as EMF's 16-bit pairs, after the bounds and the count of a poly record.
+    const auto emfPoints = [&](std::vector<uint32_t> params, std::initializer_list<int> xy) {
+        for (auto it = xy.begin(); it != xy.end(); it += 2)
+            params.push_back(uint32_t(*it & 0xFFFF) | (uint32_t(*(it + 1) & 0xFFFF) << 16));
+        return params;
+    };
+    const std::vector<uint32_t> bounds{0, 0, uint32_t(size.width()), uint32_t(size.height())};
+    const auto with = [](std::vector<uint32_t> v, std::initializer_list<uint32_t> more) {
+        v.insert(v.end(), more);
+        return v;
+    };
+    const QColor none(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        QByteArray wmf;
+        QByteArray emf;
+        std::vector<std::pair<QPoint, QColor>> probes;
+    } cases[] = {
+        {"rectangle, 12 wide outline",
+         wmfOf(Qt::black, 12, Qt::red, [](QByteArray& r) { wmfRecord(r, metafilewriter::wmfrec::kRectangle, {250, 350, 50, 50}); }),
+         emfOf(Qt::black, 12, Qt::red, [](QByteArray& r) { emfRecord(r, metafilewriter::emfrec::kRectangle, {50, 50, 350, 250}); }),
+         {{{200, 150}, Qt::red}, {{62, 150}, Qt::red}, {{50, 150}, Qt::black}, {{45, 150}, Qt::black},
+          {{350, 150}, Qt::black}, {{200, 50}, Qt::black}, {{200, 250}, Qt::black}, {{38, 150}, none}, {{20, 20}, none}}},
+        {"polygon and polyline, 8 wide",
+         wmfOf(Qt::red, 8, Qt::blue, [](QByteArray& r) {
+             wmfRecord(r, WmfPolygon, {3, 200, 20, 380, 280, 20, 280});
+             wmfRecord(r, WmfPolyline, {4, 10, 150, 120, 40, 260, 260, 390, 150});
+         }),
+         emfOf(Qt::red, 8, Qt::blue, [&](QByteArray& r) {
+             emfRecord(r, EmfPolygon16, emfPoints(with(bounds, {3}), {200, 20, 380, 280, 20, 280}));
+             emfRecord(r, EmfPolyline16, emfPoints(with(bounds, {4}), {10, 150, 120, 40, 260, 260, 390, 150}));
+         }),
+         {{{200, 200}, Qt::blue}, {{200, 280}, Qt::red}, {{120, 40}, Qt::red}, {{65, 95}, Qt::red},
+          {{60, 140}, none}, {{380, 20}, none}, {{300, 100}, none}}},
+        {"ellipse, 4 wide outline",
+         wmfOf(Qt::black, 4, Qt::green, [](QByteArray& r) { wmfRecord(r, WmfEllipse, {280, 360, 20, 40}); }),
+         emfOf(Qt::black, 4, Qt::green, [](QByteArray& r) { emfRecord(r, EmfEllipse, {40, 20, 360, 280}); }),
+         {{{200, 150}, Qt::green}, {{40, 150}, Qt::black}, {{200, 20}, Qt::black}, {{360, 150}, Qt::black},
+          {{48, 28}, none}, {{34, 150}, none}}},
+        {"square with a hole, and a line",
+         wmfOf(Qt::blue, 6, Qt::red, [](QByteArray& r) {
+             wmfRecord(r, WmfPolyFill, {1});
+             wmfRecord(r, WmfPolyPolygon, {2, 4, 4, 40, 40, 360, 40, 360, 260, 40, 260, 120, 100, 280, 100, 280, 200, 120, 200});
+             wmfRecord(r, WmfMoveTo, {290, 10});
+             wmfRecord(r, WmfLineTo, {10, 390});
+         }),
+         emfOf(Qt::blue, 6, Qt::red, [&](QByteArray& r) {
+             emfRecord(r, EmfPolyFill, {1});
+             emfRecord(r, EmfPolyPolygon16,
+                       emfPoints(with(bounds, {2, 8, 4, 4}),
+                                 {40, 40, 360, 40, 360, 260, 40, 260, 120, 100, 280, 100, 280, 200, 120, 200}));
+             emfRecord(r, EmfMoveTo, {10, 290});
+             emfRecord(r, EmfLineTo, {390, 10});
+         }),
+         {{{80, 150}, Qt::red}, {{260, 190}, none}, {{40, 150}, Qt::blue}, {{120, 170}, Qt::blue},
+          {{200, 150}, Qt::blue}, {{10, 290}, Qt::blue}, {{20, 20}, none}}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [format, bytes] : {std::pair("wmf", c.wmf), std::pair("emf", c.emf)}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + format);
+            const pictureio::Result result = pictureio::decode(bytes);
+            ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+            ASSERT_EQ(result.image.size(), size);
+            for (const auto& [at, expected] : c.probes) {
+                const QColor got = result.image.pixelColor(at);
+                if (expected.alpha() == 0)
+                    EXPECT_EQ(got.alpha(), 0) << at.x() << "," << at.y();
+                else
+                    EXPECT_PRED3(near, got, expected, 8) << at.x() << "," << at.y();
+            }
+        }
+    }
+}
+
+// libwmf's SVG of a drawing whose y axis points up: rectangles of negative height or width and negative radii
+// become the same shapes with positive sizes; all else is left as it is.
+TEST(MetafileDrawing, LibwmfSvgOfAnUpwardAxisIsMended)
+{
+    const struct {
+        const char* svg;
+        const char* mended;
+    } cases[] = {
+        {R"(<rect x="10.000000" y="50.000000" width="30.000000" height="-20.000000" style="fill:red"/>)",
+         R"(<rect x="10.000000" y="30.000000" width="30.000000" height="20.000000" style="fill:red"/>)"},
+        {R"(<g><rect x="-5.5" y="0.0" width="-4.5" height="-1.0"/><rect x="1" y="2" width="3" height="4"/></g>)",
+         R"(<g><rect x="-10.000000" y="-1.000000" width="4.500000" height="1.000000"/><rect x="1" y="2" width="3" height="4"/></g>)"},
+        {R"(<ellipse cx="5" cy="6" rx="-3.000000" ry="-4.000000"/><rect x="0" y="0" width="1" height="1" rx="-2" ry="2"/>)",
+         R"(<ellipse cx="5" cy="6" rx="3.000000" ry="4.000000"/><rect x="0" y="0" width="1" height="1" rx="2" ry="2"/>)"},
+        // Not libwmf's attributes: a word ending in r, a rectangle written otherwise, a cut-off one.
+        {R"(<text color="-1">Bar rx</text><rect y="1" x="2" width="-3" height="4"/><rect x="1" y="2" width=")",
+         R"(<text color="-1">Bar rx</text><rect y="1" x="2" width="-3" height="4"/><rect x="1" y="2" width=")"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pictureio::detail::fixLibwmfSvg(c.svg).toStdString(), c.mended) << c.svg;
+}
+
+// A metafile that would draw for minutes, rectangles each filling the whole picture, is stopped at the time a
+// drawing may take, whichever way it is drawn, and says why: its conversion was stopped, not that it is damaged.
+TEST(MetafileDrawing, ADrawingThatTakesTooLongIsStoppedAndSaysSo)
+{
+    const QSize size(4000, 4000);
+    const std::vector<FilledRect> rects(20000, {QRect(QPoint(0, 0), size), Qt::red});
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"wmf drawn straight", metafilewriter::wmf(size, rects, 96)},
+        {"emf through the converter",
+         metafilewriter::emf(size, QRect(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96), rects,
+                             metafilewriter::emfForConverter())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer timer;
+        timer.start();
+        const pictureio::Result result = pictureio::decode(c.bytes);
+        EXPECT_LT(timer.elapsed(), 10000);
+        EXPECT_EQ(result.error, Error::Stopped);
+        EXPECT_TRUE(result.image.isNull());
+        EXPECT_EQ(result.message.toStdString(),
+                  QStringLiteral("%1 conversion stopped after 3 s").arg(pictureio::formatName(result.format)).toStdString());
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Raster, PictureDecode, ::testing::ValuesIn(kPictures), pictureName);
 INSTANTIATE_TEST_SUITE_P(Metafile, PictureDecode, ::testing::ValuesIn(kMetafiles), pictureName);
@@ -906,7 +1125,7 @@ TEST(PictureMemory, ClaimedSizesCostOnlyWhatIsShown)
             const pictureio::Result result = pictureio::decode(c.bytes, c.view);
             // A machine under load may stop a big drawing at the converter's time limit; its memory counts all
             // the same.
-            const bool stopped = result.message.contains(QLatin1String("did not finish"));
+            const bool stopped = result.error == Error::Stopped;
             if (result.isOk() != c.decodes && !stopped)
                 ::_exit(2);
         });

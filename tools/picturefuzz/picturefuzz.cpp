@@ -4,15 +4,19 @@
 // picture or a failure with its message: no crash, no undefined behaviour, and no more memory or time than
 // the run's limits.
 //
-// Metafiles are converted by libwmf and libemf2svg in a child process, which is not started here: of them the
-// header and the walk of the records that precede the conversion are read.
+// Metafiles are drawn in a child process, which is not started here: of them the header and the walk of the
+// records that precede the drawing are read, and the records the child draws straight are drawn here as there
+// (the rest goes to libwmf and libemf2svg, which are not run).
 
 #include "platform/forms/picture/metafileconverter.h"
 #include "platform/forms/picture/metafileheader.h"
+#include "platform/forms/picture/metafileplayer.h"
 #include "platform/forms/picture/pictureio.h"
 
 #include <QGuiApplication>
 #include <QIODevice>
+#include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <condition_variable>
@@ -114,8 +118,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const pictureio::detail::MetafileLayout layout = format == pictureio::Format::Wmf
             ? pictureio::detail::inspectWmf(bytes)
             : pictureio::detail::inspectEmf(bytes);
-        if (layout.isValid && layout.pixelSize.isValid())
-            pictureio::detail::metafileRenderSize(layout.pixelSize, kView);
+        if (layout.isValid && layout.pixelSize.isValid()) {
+            const QSize drawn = pictureio::detail::metafileRenderSize(layout.pixelSize, kView);
+            if (!drawn.isEmpty() && drawn.width() <= 4 * kView.width() && drawn.height() <= 4 * kView.height()) {
+                QImage canvas(drawn, QImage::Format_ARGB32_Premultiplied);
+                canvas.fill(Qt::transparent);
+                QPainter painter(&canvas);
+                painter.setRenderHint(QPainter::Antialiasing);
+                if (format == pictureio::Format::Wmf)
+                    pictureio::detail::playWmf(bytes, layout.wmfMapping, painter, drawn);
+                else
+                    pictureio::detail::playEmf(bytes, painter, drawn);
+            }
+        }
         if (!layout.isValid && layout.error.isEmpty())
             std::abort();
         return 0;

@@ -99,7 +99,7 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
     // loaded from the file twice. A big picture is decoded at about the size it is shown fitted; its own size
     // still comes from its header, and the full detail is decoded when something asks for it.
     // The library handed over at start-up has its first picture decoded already, while the window was built.
-    const QSize fit = fittedPixelSize();
+    QSize fit = fittedPixelSize();
     // A neighbour's picture may come decoded already, read ahead in the background.
     if (!decoded) {
         // The first picture of the library handed over at start-up may still be being decoded: the window
@@ -112,6 +112,11 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
             return;
         }
         decoded = library::EarlyPicture::take(bytes, fit);
+        if (!decoded && record) {
+            // The first picture left to the window (a metafile) is drawn once, for the maximized window.
+            if (const std::optional<QSize> likely = library::EarlyPicture::likelyFitFor(bytes))
+                fit = fit.expandedTo(*likely);
+        }
         if (!decoded)
             makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)));
     }
@@ -198,18 +203,7 @@ void statement::FitPictureLayout(FitHook hook)
     in.viewportHeight = Picture1.height();
     in.navigatorPlace = {Shape2.left(), Shape2.top(), Shape2.width(), Shape2.height()};
     placePictureNotice();
-    refreshFittedDetail();
-    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
-    // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
-    step([&] {
-        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
-            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
-        } else {
-            Picture2.setPicture(QImage());
-            Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
-                          forms::toTwips(m_pictureSize.height()));
-        }
-    });
+    placeMeasuringBox();
     in.pictureWidth = forms::toTwips(m_pictureSize.width());
     in.pictureHeight = forms::toTwips(m_pictureSize.height());
     // A viewport smaller than its scroll bars leaves nothing to fit into: every fit step fails and is skipped.
@@ -251,6 +245,25 @@ void statement::FitPictureLayout(FitHook hook)
     View.FrameStartLeft = Shape1.left();
     View.FrameStartTop = Shape1.top();
     step([&] { Slider1.setValue(viewer::kFittedZoom); });
+    // A view grown since the picture was decoded (a larger window) gets a less reduced decode, once the picture
+    // and its navigator stand fitted: a metafile's conversion lets the window paint while it works.
+    if (refreshFittedDetail())
+        placeMeasuringBox();
+}
+
+void statement::placeMeasuringBox()
+{
+    // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
+    // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
+    step([&] {
+        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
+            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
+        } else {
+            Picture2.setPicture(QImage());
+            Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
+                          forms::toTwips(m_pictureSize.height()));
+        }
+    });
 }
 
 void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray &bytes,
@@ -304,23 +317,24 @@ QSize statement::fittedPixelSize() const
                  qCeil(forms::toPixels(viewer::viewAreaHeight(Picture1.height())) * ratio));
 }
 
-void statement::refreshFittedDetail()
+bool statement::refreshFittedDetail()
 {
     // A view grown since the picture was decoded (a larger window) may need a less reduced decode. A picture
     // still arriving is decoded for the view it finds when it comes.
     if (m_pictureArriving || !hasDetailBytes() || m_picture.size() == m_pictureSize)
-        return;
+        return false;
     const QSize fit = fittedPixelSize();
     const int divisor = pictureio::reductionFor(m_pictureSize, fit);
     if ((m_pictureSize.width() + divisor - 1) / divisor <= m_picture.width())
-        return;
+        return false;
     pictureio::Result loaded = pictureio::decode(detailBytes(), fit);
     if (!loaded.isOk() || loaded.image.isNull())
-        return;
+        return false;
     m_picture = std::move(loaded.image);
     step([&] { Image1.setPicture(m_picture); });
     step([&] { Picture5.setPicture(m_picture); });
     step([&] { Image2.setPicture(m_picture); });
+    return true;
 }
 
 viewer::DecodeWorker &statement::decodeWorker()

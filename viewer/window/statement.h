@@ -449,7 +449,11 @@ private:
     QByteArray detailBytes();
     bool hasDetailBytes() const;
     QSize fittedPixelSize() const;
-    void refreshFittedDetail();
+    // Decodes the picture shown again for a view grown since it was decoded; true when it did.
+    bool refreshFittedDetail();
+    // Picture2, the box the full-screen window paints from: the picture's own size, with its full detail once
+    // that is decoded whole.
+    void placeMeasuringBox();
     QByteArray m_pictureBytes;
     std::optional<PictureRecord> m_pictureRecord;
     // The first picture of the library handed over at start-up, shown while its decode is still being made

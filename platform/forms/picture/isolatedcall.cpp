@@ -190,7 +190,8 @@ IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& 
     }
 
     result.stopped = timedOut || tooMuch || WIFSIGNALED(status);
-    if (timedOut) {
+    if (timedOut || (WIFSIGNALED(status) && WTERMSIG(status) == SIGXCPU)) {
+        result.stoppedByTime = true;
         result.error = QStringLiteral("the converter did not finish within %1 ms").arg(timeoutMs);
     } else if (tooMuch) {
         result.error = QStringLiteral("the converter produced more than %1 bytes").arg(maxOutputBytes);

@@ -11,6 +11,8 @@ struct IsolatedResult {
     bool isOk = false;
     // The child did not end by itself: stopped at the time limit or past the output limit, or by a signal.
     bool stopped = false;
+    // The work was stopped at the time given, or at its processor time (the timeout, rounded up to the second).
+    bool stoppedByTime = false;
     QString error;
     QByteArray output;
 };

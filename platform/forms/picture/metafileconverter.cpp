@@ -1,6 +1,7 @@
 #include "platform/forms/picture/metafileconverter.h"
 
 #include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/picture/metafileplayer.h"
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/wmfsvgfixup.h"
 
@@ -41,35 +42,51 @@ QByteArray header(QSize own, QSize drawn)
     return QByteArray(reinterpret_cast<const char*>(numbers), kHeaderBytes);
 }
 
-// In the child: the converter's SVG drawn at the size the caller asked for, after the header.
-bool draw(const QByteArray& svg, QSize own, QSize fitWithin, QByteArray* output, QByteArray* error)
+// In the child: the output made ready to be drawn into, the header and then transparent pixels of the size
+// the caller asked for; image draws into the output. False when the own size breaks the caps, with the
+// output complete (the sizes alone).
+bool prepareCanvas(QSize own, QSize fitWithin, QByteArray* output, QImage* image, QByteArray* error)
 {
     if (!withinCaps(own)) {
         *output = header(own, QSize(0, 0));
-        return true;
-    }
-    const QSize drawn = metafileRenderSize(own, fitWithin);
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid()) {
-        *error = "the converter gave a drawing Qt SVG cannot read";
         return false;
     }
-    // The picture is drawn straight into the output, after the header.
+    const QSize drawn = metafileRenderSize(own, fitWithin);
     const qsizetype pixelBytes = qsizetype(drawn.width()) * drawn.height() * kBytesPerPixel;
     *output = header(own, drawn);
     output->resize(kHeaderBytes + pixelBytes);
     if (output->size() != kHeaderBytes + pixelBytes) {
         *error = "no memory to draw the metafile";
+        output->clear();
         return false;
     }
-    QImage image(reinterpret_cast<uchar*>(output->data()) + kHeaderBytes, drawn.width(), drawn.height(),
-                 drawn.width() * int(kBytesPerPixel), QImage::Format_ARGB32_Premultiplied);
+    *image = QImage(reinterpret_cast<uchar*>(output->data()) + kHeaderBytes, drawn.width(), drawn.height(),
+                    drawn.width() * int(kBytesPerPixel), QImage::Format_ARGB32_Premultiplied);
     // A metafile paints only what it draws; the rest stays transparent over the control's back colour.
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(drawn)));
-    painter.end();
+    image->fill(Qt::transparent);
     return true;
+}
+
+// In the child: the converter's SVG drawn onto the canvas.
+bool drawSvg(const QByteArray& svg, QImage* image, QByteArray* error)
+{
+    QSvgRenderer renderer(svg);
+    if (!renderer.isValid()) {
+        *error = "the converter gave a drawing Qt SVG cannot read";
+        return false;
+    }
+    QPainter painter(image);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(image->size())));
+    return true;
+}
+
+// In the child: the records the player takes drawn straight onto the canvas, as Qt SVG would draw them.
+template <typename Play>
+bool playOnto(QImage* image, Play play)
+{
+    QPainter painter(image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    return play(painter, image->size());
 }
 
 // In the parent: the child's output as a picture, its pixels used where they arrived.
@@ -78,6 +95,7 @@ MetafileRendering unpack(IsolatedResult isolated)
     MetafileRendering rendering;
     if (!isolated.isOk) {
         rendering.stopped = isolated.stopped;
+        rendering.stoppedByTime = isolated.stoppedByTime;
         rendering.error = isolated.error;
         return rendering;
     }
@@ -167,6 +185,14 @@ std::optional<wmfD_Rect> wmfDeviceFrame(const WmfMapping& m)
 bool drawWmf(QByteArray bytes, const WmfMapping& mapping, QSize ownSize, QSize fitWithin, QByteArray* output,
              QByteArray* error)
 {
+    QImage canvas;
+    if (ownSize.isValid()) {
+        if (!prepareCanvas(ownSize, fitWithin, output, &canvas, error))
+            return error->isEmpty();
+        if (playOnto(&canvas, [&](QPainter& painter, QSize drawn) { return playWmf(bytes, mapping, painter, drawn); }))
+            return true;
+    }
+
     wmfAPI_Options options{};
     options.function = wmf_svg_function;
     const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR;
@@ -190,25 +216,24 @@ bool drawWmf(QByteArray bytes, const WmfMapping& mapping, QSize ownSize, QSize f
         *error = "libwmf refused the metafile while scanning it (error " + QByteArray::number(int(scanned)) + ")";
         return false;
     }
-    const double contentWidth = std::max(1.0f, bbox.BR.x - bbox.TL.x);
-    const double contentHeight = std::max(1.0f, bbox.BR.y - bbox.TL.y);
-    if (!ownSize.isValid())
+    if (!ownSize.isValid()) {
+        const double contentWidth = std::max(1.0f, bbox.BR.x - bbox.TL.x);
+        const double contentHeight = std::max(1.0f, bbox.BR.y - bbox.TL.y);
         ownSize = QSize(int(std::min(std::ceil(contentWidth), double(INT_MAX))),
                         int(std::min(std::ceil(contentHeight), double(INT_MAX))));
-    if (!withinCaps(ownSize)) {
-        wmf_api_destroy(api);
-        *output = header(ownSize, QSize(0, 0));
-        return true;
+        if (!prepareCanvas(ownSize, fitWithin, output, &canvas, error)) {
+            wmf_api_destroy(api);
+            return error->isEmpty();
+        }
     }
-    // The SVG is made at the size it is drawn at.
-    const QSize targetSize = metafileRenderSize(ownSize, fitWithin);
 
+    // The SVG is made at the size it is drawn at.
     wmf_svg_t* device = WMF_SVG_GetData(api);
     device->out = wmf_stream_create(api, nullptr);
     device->Description = const_cast<char*>("");
     device->bbox = wmfDeviceFrame(mapping).value_or(bbox);
-    device->width = unsigned(targetSize.width());
-    device->height = unsigned(targetSize.height());
+    device->width = unsigned(canvas.width());
+    device->height = unsigned(canvas.height());
     // Pictures inside the metafile go into the SVG as data; otherwise libwmf writes PNG files.
     device->flags |= WMF_SVG_INLINE_IMAGES;
 
@@ -224,23 +249,24 @@ bool drawWmf(QByteArray bytes, const WmfMapping& mapping, QSize ownSize, QSize f
     const QByteArray drawing = fixLibwmfSvg(QByteArray(svg, qsizetype(svgLength)));
     // The stream's memory belongs to the API and goes with it.
     wmf_api_destroy(api);
-    return draw(drawing, ownSize, fitWithin, output, error);
+    return drawSvg(drawing, &canvas, error);
 }
 
 bool drawEmf(QByteArray bytes, QSize ownSize, QSize fitWithin, QByteArray* output, QByteArray* error)
 {
-    if (!withinCaps(ownSize)) {
-        *output = header(ownSize, QSize(0, 0));
+    QImage canvas;
+    if (!prepareCanvas(ownSize, fitWithin, output, &canvas, error))
+        return error->isEmpty();
+    if (playOnto(&canvas, [&](QPainter& painter, QSize drawn) { return playEmf(bytes, painter, drawn); }))
         return true;
-    }
-    const QSize targetSize = metafileRenderSize(ownSize, fitWithin);
+
     generatorOptions options{};
     options.nameSpace = const_cast<char*>("svg");
     options.verbose = false;
     options.emfplus = true;
     options.svgDelimiter = true;
-    options.imgWidth = targetSize.width();
-    options.imgHeight = targetSize.height();
+    options.imgWidth = canvas.width();
+    options.imgHeight = canvas.height();
     char* svg = nullptr;
     size_t svgLength = 0;
     const int converted = emf2svg(bytes.data(), size_t(bytes.size()), &svg, &svgLength, &options);
@@ -251,7 +277,7 @@ bool drawEmf(QByteArray bytes, QSize ownSize, QSize fitWithin, QByteArray* outpu
     }
     const QByteArray drawing(svg, qsizetype(svgLength));
     std::free(svg);
-    return draw(drawing, ownSize, fitWithin, output, error);
+    return drawSvg(drawing, &canvas, error);
 }
 
 }  // namespace

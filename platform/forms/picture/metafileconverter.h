@@ -13,6 +13,7 @@ namespace pictureio::detail {
 struct MetafileRendering {
     bool isOk = false;
     bool stopped = false;  // the conversion was stopped (IsolatedResult::stopped)
+    bool stoppedByTime = false;  // the drawing took longer than kConverterTimeoutMs
     QString error;
     // The picture's own size: the one given, or for a WMF without one the drawing's extent, one unit a pixel.
     QSize pixelSize;
@@ -20,7 +21,9 @@ struct MetafileRendering {
     QImage image;
 };
 
-// Converters stopped after this long leave the picture unreadable.
+// A drawing stopped after this long leaves the picture unreadable, as too large. It bounds a hostile file: the
+// shapes most drawings are made of are drawn straight, 300,000 records in about 0.2 s; a metafile with other
+// records goes through the converters' SVG at a few tens of thousands of records a second.
 constexpr int kConverterTimeoutMs = 3000;
 // A metafile is never drawn larger than this many pixels, whatever size it claims.
 constexpr qint64 kMaxMetafileRenderPixels = qint64(1) << 24;

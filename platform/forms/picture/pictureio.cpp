@@ -57,6 +57,9 @@ Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin, B
     detail::MetafileRendering rendering = format == Format::Wmf
         ? detail::renderWmf(bytes, layout.wmfMapping, layout.pixelSize, fitWithin)
         : detail::renderEmf(bytes, layout.pixelSize, fitWithin);
+    if (rendering.stoppedByTime)
+        return failure(Error::Stopped, format,
+                       QStringLiteral("%1 conversion stopped after %2 s").arg(formatName(format)).arg(detail::kConverterTimeoutMs / 1000));
     if (!rendering.isOk)
         return failure(rendering.stopped ? Error::Stopped : Error::InvalidData, format,
                        QStringLiteral("%1 could not be converted: %2").arg(formatName(format), rendering.error));
