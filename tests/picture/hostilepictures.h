@@ -4,6 +4,7 @@
 // patched): each once made a decoder take hundreds of megabytes or more. The tests of every path that decodes a picture
 // run them.
 
+#include "tests/picture/metafilewriter.h"
 #include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
@@ -198,6 +199,19 @@ inline QByteArray progressiveJpegClaiming(QSize claimed)
         comments += QByteArray("\xFF\xFE", 2) + char(kCommentBytes >> 8) + char(kCommentBytes & 0xFF)
             + QByteArray(kCommentBytes - 2, 'c');
     return bytes.insert(2, comments);
+}
+
+// A WMF of a 1440 x 720 window whose one bitmap record, of function, holds dib. libwmf steps over a bitmap
+// header whose size is 0 as one of nearly 2^64 bytes, byte by byte.
+inline QByteArray wmfWithDib(int function, const QByteArray& dib)
+{
+    return metafilewriter::wmf(QSize(1440, 720), {}, 0, {},
+                               metafilewriter::dibRecord(function, QRect(0, 0, 1440, 720), QSize(8, 8), dib));
+}
+
+inline QByteArray wmfWithZeroDibHeader(int function = metafilewriter::wmfrec::kStretchDib)
+{
+    return wmfWithDib(function, QByteArray(40 + 8 * 8 * 3, '\0'));
 }
 
 struct Hostile {

@@ -7,6 +7,7 @@
 #include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -698,6 +699,83 @@ TEST_P(DamagedPicture, FailsCleanlyWithReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, DamagedPicture, ::testing::ValuesIn(kDamaged), damagedName);
+
+// Bitmaps in metafile records, read by libwmf as their headers say: a header size of 0 it steps over as one of
+// nearly 2^64 bytes (the converter was stopped after 3 s), and sizes, planes, bit counts and palettes that
+// claim what the record does not hold. Each makes the picture damaged at once, before the converter starts;
+// a sound bitmap in each kind of record still draws.
+struct MetafileBitmap {
+    const char* name;
+    int function;
+    std::function<QByteArray()> dib;
+    const char* messagePart;  // empty: the picture draws
+};
+
+void PrintTo(const MetafileBitmap& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QByteArray redDib()
+{
+    return metafilewriter::dib24(QSize(8, 8), Qt::red);
+}
+
+using namespace metafilewriter::wmfrec;
+
+const MetafileBitmap kMetafileBitmaps[] = {
+    {"stretchdib_draws", kStretchDib, redDib, ""},
+    {"dibstretchblt_draws", kDibStretchBlt, redDib, ""},
+    {"dibbitblt_draws", kDibBitBlt, redDib, ""},
+    {"stretchdib_zero_header", kStretchDib, [] { return QByteArray(40 + 8 * 8 * 3, '\0'); }, "bitmap header of 0 bytes"},
+    {"dibstretchblt_zero_header", kDibStretchBlt, [] { return QByteArray(232, '\0'); }, "bitmap header of 0 bytes"},
+    {"dibbitblt_zero_header", kDibBitBlt, [] { return QByteArray(232, '\0'); }, "bitmap header of 0 bytes"},
+    {"setdibtodev_zero_header", kSetDibToDev, [] { return QByteArray(232, '\0'); }, "bitmap header of 0 bytes"},
+    {"dibcreatepatternbrush_zero_header", kDibCreatePatternBrush, [] { return QByteArray(232, '\0'); },
+     "bitmap header of 0 bytes"},
+    {"stretchdib_no_bitmap", kStretchDib, [] { return QByteArray(); }, "holds no bitmap header"},
+    {"header_size_13", kStretchDib, [] { return patched32(redDib(), 0, 13); }, "bitmap header of 13 bytes"},
+    {"header_size_past_the_record", kStretchDib, [] { return patched32(redDib(), 0, 124).left(100); },
+     "bitmap header of 124 bytes in 100"},
+    {"width_zero", kStretchDib, [] { return patched32(redDib(), 4, 0); }, "0 x 8 pixels"},
+    {"width_70000", kStretchDib, [] { return patched32(redDib(), 4, 70000); }, "70000 x 8 pixels"},
+    {"height_zero", kStretchDib, [] { return patched32(redDib(), 8, 0); }, "8 x 0 pixels"},
+    {"planes_zero", kStretchDib, [] { return patched16(redDib(), 12, 0); }, "0 planes"},
+    {"bit_count_zero", kStretchDib, [] { return patched16(redDib(), 14, 0); }, "0 bits a pixel"},
+    {"bit_count_7", kStretchDib, [] { return patched16(redDib(), 14, 7); }, "7 bits a pixel"},
+    {"run_length_coded_24_bits", kStretchDib, [] { return patched32(redDib(), 16, 1); }, "compression 1"},
+    {"rows_past_the_record", kStretchDib, [] { return patched32(redDib(), 8, 4000); }, "the record holds"},
+    {"palette_past_2_to_the_bit_count", kStretchDib,
+     [] { return patched32(patched16(redDib(), 14, 8), 32, 100000); }, "100000 colours"},
+};
+
+class MetafileBitmapTest : public ::testing::TestWithParam<MetafileBitmap>
+{
+};
+
+TEST_P(MetafileBitmapTest, DamagedBitmapsRefuseThePictureAtOnce)
+{
+    const MetafileBitmap& c = GetParam();
+    const QByteArray wmf = hostilepictures::wmfWithDib(c.function, c.dib());
+    QElapsedTimer timer;
+    timer.start();
+    const pictureio::Result result = pictureio::decode(wmf, QSize(144, 72));
+    // A hang guard: the converter is stopped after 3 s.
+    EXPECT_LT(timer.elapsed(), 2000);
+    if (*c.messagePart == 0) {
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        const QColor centre = result.image.pixelColor(result.image.width() / 2, result.image.height() / 2);
+        EXPECT_GT(centre.red(), 200);
+        EXPECT_LT(centre.green(), 60);
+        return;
+    }
+    EXPECT_EQ(result.error, Error::InvalidData) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QLatin1String(c.messagePart))) << result.message.toStdString();
+    EXPECT_FALSE(pictureio::probeSize(wmf).isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wmf, MetafileBitmapTest, ::testing::ValuesIn(kMetafileBitmaps),
+                         [](const ::testing::TestParamInfo<MetafileBitmap>& info) { return std::string(info.param.name); });
 
 // What the walks and the budget leave alone: a PNG with bytes after its end chunk or without that chunk's
 // CRC, text chunks after the pixels (read by Qt for a small picture, left unread by the reduced decode of a

@@ -9,6 +9,7 @@
 #include "tests/richtext/richtexttestsupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageWriter>
 
 #include <QTextBlock>
@@ -368,6 +369,42 @@ TEST(RtfPictureMemory, HostilePicturesAreLeftOutWithoutTheirClaims)
         ASSERT_GE(above, 0) << "not measured, or a picture was read";
         EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
         RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// Notes whose pictures once kept the window from answering for many seconds: metafiles whose bitmap record
+// libwmf loops on until its converter is stopped (3 s each). Read with the picture layer's metafile drawing,
+// they are left out at once. A hang guard, far above what they take.
+TEST(RtfPictureTime, HostilePicturesTakeNoTime)
+{
+    ReadOptions options;
+    options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
+        return pictureio::decodeAt(bytes, size);
+    };
+    const struct {
+        const char *name;
+        const char *kind;
+        QByteArray bytes;
+        int count;
+        qsizetype shown;  // of the count
+        qint64 maxMs;
+    } cases[] = {
+        {"metafiles whose bitmap header is all zero", "wmetafile8", hostilepictures::wmfWithZeroDibHeader(), 5, 0, 5000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rtf = "{\\rtf1 ";
+        for (int i = 0; i < c.count; ++i)
+            rtf += "a" + pictGroup(c.kind, c.bytes) + "\\par ";
+        rtf += '}';
+        QElapsedTimer timer;
+        timer.start();
+        QTextDocument document;
+        readRtf(rtf, &document, options);
+        EXPECT_LT(timer.elapsed(), c.maxMs);
+        EXPECT_EQ(documentImages(document).size(), c.shown);
+        EXPECT_EQ(documentText(&document).count(QLatin1Char('a')), c.count);
+        RecordProperty(c.name, std::to_string(timer.elapsed()) + " ms");
     }
 }
 
