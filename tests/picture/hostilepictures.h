@@ -124,8 +124,8 @@ inline QByteArray gifScreenWithOnePixel(QSize screen, qsizetype totalBytes)
     return out;
 }
 
-// An RLE8 BMP of side x side pixels whose data is the end-of-bitmap code alone.
-inline QByteArray rle8BmpClaiming(int side)
+// An RLE8 BMP of size pixels whose data is the end-of-bitmap code alone.
+inline QByteArray rle8BmpClaiming(QSize size)
 {
     constexpr quint32 kPaletteBytes = 256 * 4;
     constexpr quint32 kPixelOffset = 14 + 40 + kPaletteBytes;
@@ -135,8 +135,8 @@ inline QByteArray rle8BmpClaiming(int side)
     put32le(out, 0);
     put32le(out, kPixelOffset);
     put32le(out, 40);
-    put32le(out, quint32(side));
-    put32le(out, quint32(side));
+    put32le(out, quint32(size.width()));
+    put32le(out, quint32(size.height()));
     put16le(out, 1);
     put16le(out, 8);
     put32le(out, 1);  // BI_RLE8
@@ -148,6 +148,19 @@ inline QByteArray rle8BmpClaiming(int side)
     for (int i = 0; i < 256; ++i)
         put32le(out, quint32(i * 0x010101));
     return out + data;
+}
+
+inline QByteArray rle8BmpClaiming(int side)
+{
+    return rle8BmpClaiming(QSize(side, side));
+}
+
+// A PNG of size pixels of 1-bit grey, all black: every row is there, deflated to the least deflate packs it in.
+inline QByteArray oneBitPng(QSize size)
+{
+    return pngSignature() + ihdr(size, 1, 0)
+        + pngwriter::chunk("IDAT", zeroRowsDeflated(1 + (size.width() + 7) / 8, size.height()))
+        + pngwriter::chunk("IEND", {});
 }
 
 // A PNG of side x side pixels of 8-bit grey, all black: every row is there, deflated small.
@@ -214,9 +227,30 @@ inline QByteArray wmfWithZeroDibHeader(int function = metafilewriter::wmfrec::kS
     return wmfWithDib(function, QByteArray(40 + 8 * 8 * 3, '\0'));
 }
 
+// A PNG of 64 x 64 pixels of grey whose pixels come after `count` compressed text chunks of type (zTXt or
+// iTXt), each of which inflates to just below libpng's limit for one chunk (8 MB) from about 8 KB.
+inline QByteArray pngCompressedText(int count, const char* type)
+{
+    static const QByteArray deflated = [] {
+        const QByteArray text(7'900'000, 'a');
+        return qCompress(text, 9).mid(4);  // qCompress puts the length before the zlib stream
+    }();
+    QByteArray data("Comment");
+    data.append('\0');
+    // zTXt: the compression method. iTXt: compressed, the method, an empty language and translated keyword.
+    data.append(QByteArray(type) == "iTXt" ? QByteArray("\1\0\0\0", 4) : QByteArray(1, '\0'));
+    data.append(deflated);
+    QByteArray out = pngSignature() + ihdr(QSize(64, 64), 8, 0);
+    for (int i = 0; i < count; ++i)
+        out += pngwriter::chunk(type, data);
+    return out + pngwriter::chunk("IDAT", zeroRowsDeflated(1 + 64, 64)) + pngwriter::chunk("IEND", {});
+}
+
 struct Hostile {
     const char* name;
     std::function<QByteArray()> make;
+    // A sound picture whatever it claims around it: it shows, also at its full detail.
+    bool shows = false;
 };
 
 inline void PrintTo(const Hostile& hostile, std::ostream* out)
@@ -242,6 +276,9 @@ inline const std::vector<Hostile>& all()
          }},
         {"zero_width_gif_screen_7168_high_frame_19794_wide",
          [] { return QByteArray::fromHex("4749463839610000001c0000002c00000200524d01000000000000002c42"); }},
+        {"png_twelve_ztxt_of_8_mb", [] { return pngCompressedText(12, "zTXt"); }, true},
+        {"png_twelve_itxt_of_8_mb", [] { return pngCompressedText(12, "iTXt"); }, true},
+        {"png_forty_ztxt_of_8_mb", [] { return pngCompressedText(40, "zTXt"); }, true},
         {"zero_height_gif_screen_9472_wide",
          [] {
              return QByteArray::fromHex(

@@ -787,6 +787,14 @@ TEST(PictureWalk, RealPicturesStillDecode)
         return png.chopped(12) + pngwriter::chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(3000, 'c'))
             + png.right(12);
     };
+    // Text of every kind after the header, where Qt's reader reads (and inflates) it with the header.
+    const auto withTextBefore = [](const QByteArray& png) {
+        constexpr qsizetype kAfterHeader = 33;
+        const QByteArray text = pngwriter::chunk("tEXt", QByteArray("Title\0a", 7))
+            + pngwriter::chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(5000, 'z')).mid(4))
+            + pngwriter::chunk("iTXt", QByteArray("Author\0\0\0\0\0b", 12));
+        return png.left(kAfterHeader) + text + png.mid(kAfterHeader);
+    };
     const QByteArray small = encode(twoColourImage(kRasterSize), "png");
     const QByteArray big = encode(twoColourImage(QSize(1600, 1200)), "png");
     const struct {
@@ -799,6 +807,9 @@ TEST(PictureWalk, RealPicturesStillDecode)
         {"png without the end chunk's crc", small.chopped(4), QSize(), kRasterSize},
         {"png with text after its pixels", withText(small), QSize(), kRasterSize},
         {"big png with text after its pixels, reduced", withText(big), QSize(400, 300), QSize(400, 300)},
+        {"png with text before and after its pixels", withText(withTextBefore(small)), QSize(), kRasterSize},
+        {"big png with text before its pixels, reduced", withTextBefore(big), QSize(400, 300), QSize(400, 300)},
+        {"big png with text before its pixels, whole", withTextBefore(big), QSize(), QSize(1600, 1200)},
         {"gif whose canvas is larger than its frame", hostilepictures::gifScreenWithOnePixel(QSize(64, 48), 0), QSize(),
          QSize(64, 48)},
         {"icon of a png, whole", iconPngOf(kRasterSize), QSize(), kRasterSize},
@@ -808,6 +819,27 @@ TEST(PictureWalk, RealPicturesStillDecode)
         const pictureio::Result result = pictureio::decode(c.bytes, c.view);
         ASSERT_TRUE(result.isOk()) << result.message.toStdString();
         EXPECT_EQ(result.image.size(), c.decoded);
+        if (QByteArray(c.name).contains("text")) {
+            const QByteArray& plain = c.decoded.width() > kRasterSize.width() ? big : small;
+            EXPECT_EQ(result.image, pictureio::decode(plain, c.view).image);
+        }
+    }
+}
+
+// A PNG's compressed text chunks, each inflating to 8 MB, are left out unread on every path: forty of them
+// (313 KB) once took 1.5 GB and seconds. A hang guard, far above what they take.
+TEST(PictureWalk, CompressedTextIsNotInflated)
+{
+    const QByteArray png = hostilepictures::pngCompressedText(40, "zTXt");
+    for (const QSize view : {QSize(), QSize(1920, 1080), QSize(32, 32)}) {
+        SCOPED_TRACE(view.width());
+        QElapsedTimer timer;
+        timer.start();
+        const pictureio::Result result = pictureio::decode(png, view);
+        EXPECT_LT(timer.elapsed(), 2000);
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        EXPECT_EQ(result.pixelSize, QSize(64, 64));
+        EXPECT_EQ(result.image.pixelColor(10, 10), QColor(Qt::black));
     }
 }
 
@@ -1224,7 +1256,8 @@ TEST_P(HostilePictureMemory, TakesWhatIsShownAndIsOtherwiseUnreadable)
         ASSERT_EQ(file.write(bytes), bytes.size());
     }
     const QByteArray name(c.picture.name);
-    const bool shows = (name.startsWith("ico") || name.startsWith("gif")) && c.entry != Entry::FullDetail;
+    const bool shows =
+        c.picture.shows || ((name.startsWith("ico") || name.startsWith("gif")) && c.entry != Entry::FullDetail);
     const long long above = peakmemory::aboveStart([&] {
         pictureio::Result result;
         switch (c.entry) {
