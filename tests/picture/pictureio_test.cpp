@@ -475,6 +475,65 @@ TEST(PictureFittedDecode, PngAlphaMeansOfLargeSquaresKeepTheirColour)
 
 // A reduced BMP's pixel is the mean of its square, in 8-bit grey when the palette is all grey (a black and white
 // scan comes out in grey levels), else in colour, alpha averaged premultiplied as a PNG's.
+// A PNG of grey or palette samples is reduced from its packed rows, squares of whole bytes at a time, the last
+// square of a row cut by the picture's edge: each pixel is the mean of its square, as from the picture whole.
+TEST(PictureFittedDecode, PackedPngSquaresAreAveraged)
+{
+    const QSize size(203, 77);
+    QRandomGenerator random(29);
+    for (const int colourType : {0, 3}) {
+        for (const int bitDepth : {1, 2, 4, 8}) {
+            QByteArray palette;
+            for (int i = 0; i < (1 << bitDepth) * 3; ++i)
+                palette.append(char(random.bounded(256)));
+            const int rowBytes = (size.width() * bitDepth + 7) / 8;
+            QByteArray rows;
+            for (int y = 0; y < size.height(); ++y) {
+                rows.append('\0');
+                for (int i = 0; i < rowBytes; ++i)
+                    rows.append(char(random.bounded(256)));
+            }
+            QByteArray ihdr;
+            for (const quint32 v : {quint32(size.width()), quint32(size.height())})
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    ihdr.append(char((v >> shift) & 0xFF));
+            ihdr.append(char(bitDepth)).append(char(colourType)).append(QByteArray(3, '\0'));
+            const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + pngwriter::chunk("IHDR", ihdr)
+                + (colourType == 3 ? pngwriter::chunk("PLTE", palette) : QByteArray())
+                + pngwriter::chunk("IDAT", qCompress(rows).mid(4)) + pngwriter::chunk("IEND", {});
+            const QImage whole = pictureio::decode(png).image.convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(whole.size(), size);
+            for (const int divisor : {2, 4, 8, 16, 64}) {
+                SCOPED_TRACE(testing::Message() << "colour type " << colourType << ", " << bitDepth << " bits, 1/"
+                                                << divisor);
+                const pictureio::Result result = pictureio::decode(png, pictureio::viewForReduction(size, divisor));
+                ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+                ASSERT_EQ(result.image.size(), pictureio::reducedSize(size, divisor));
+                int worst = 0;
+                for (int oy = 0; oy < result.image.height(); ++oy) {
+                    for (int ox = 0; ox < result.image.width(); ++ox) {
+                        const QRect square =
+                            QRect(ox * divisor, oy * divisor, divisor, divisor).intersected(whole.rect());
+                        double sums[3] = {};
+                        for (int y = square.top(); y <= square.bottom(); ++y)
+                            for (int x = square.left(); x <= square.right(); ++x) {
+                                const QRgb c = whole.pixel(x, y);
+                                sums[0] += qRed(c);
+                                sums[1] += qGreen(c);
+                                sums[2] += qBlue(c);
+                            }
+                        const double n = double(square.width()) * square.height();
+                        const QRgb got = result.image.pixel(ox, oy);
+                        worst = std::max({worst, int(std::abs(qRed(got) - sums[0] / n)),
+                                          int(std::abs(qGreen(got) - sums[1] / n)), int(std::abs(qBlue(got) - sums[2] / n))});
+                    }
+                }
+                EXPECT_LE(worst, 1);
+            }
+        }
+    }
+}
+
 TEST(PictureFittedDecode, BmpSquaresAreAveraged)
 {
     const auto checker = [](QRgb a, QRgb b) {

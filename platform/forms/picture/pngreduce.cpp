@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -272,7 +273,7 @@ void readBands(png_structp png, PngWork* work, int width, int height)
 
 // A picture of grey or palette samples of up to 8 bits without transparency, reduced by squares that start
 // on whole bytes of its rows: the samples are summed from the packed rows a byte at a time, through a table of
-// what each byte's samples add up to, never spread out to a colour a pixel. A scanned drawing of 65535 x 16384
+// what each byte's samples add up to (1-bit grey eight bytes at a time), never spread out to a colour a pixel. A scanned drawing of 65535 x 16384
 // pixels at 1 bit is 134 MB of rows, against 3.2 GB of colour samples.
 class PackedReducer
 {
@@ -282,6 +283,11 @@ public:
           m_samplesPerByte(8 / bitDepth), m_cellBytes(divisor * bitDepth / 8), m_colours(colours),
           m_sums(size_t(image->width()) * 3, 0)
     {
+        if (grey && bitDepth == 1) {
+            const size_t words = size_t(width / divisor) * size_t(m_cellBytes) / 8;
+            m_lanesEven.assign(words, 0);
+            m_lanesOdd.assign(words, 0);
+        }
         const int mask = (1 << bitDepth) - 1;
         for (int byte = 0; byte < 256; ++byte) {
             quint32 r = 0, g = 0, b = 0;
@@ -304,15 +310,11 @@ public:
         quint64* s = m_sums.data();
         const png_byte* p = row;
         if (m_grey) {
-            // Grey: one sum stands for the three.
-            for (int cell = 0; cell < wholeCells; ++cell, s += 3) {
-                quint32 grey = 0;
-                for (const png_byte* end = p + m_cellBytes; p < end; ++p)
-                    grey += m_greySums[*p];
-                s[0] += grey;
-                s[1] += grey;
-                s[2] += grey;
-            }
+            // Grey: the first of the three sums stands for all.
+            const size_t wholeBytes = size_t(wholeCells) * size_t(m_cellBytes);
+            for (size_t at = m_bitDepth == 1 ? addOneBitWords(row) : 0; at < wholeBytes; ++at)
+                m_sums[at / size_t(m_cellBytes) * 3] += m_greySums[row[at]];
+            s += size_t(wholeCells) * 3;
         } else {
             for (int cell = 0; cell < wholeCells; ++cell, s += 3) {
                 quint64 r = 0, g = 0, b = 0;
@@ -339,13 +341,54 @@ public:
         }
     }
 
+    // A row of 1-bit grey: the white pixels of each byte of the words that whole squares cover, counted eight
+    // bytes at a time and added up down the rows in 16-bit lanes, which the band's squares take at its end.
+    // Gives the bytes it added.
+    size_t addOneBitWords(const png_byte* row)
+    {
+        constexpr quint64 kLanes = 0x00FF00FF00FF00FFull;
+        for (size_t w = 0; w < m_lanesEven.size(); ++w) {
+            quint64 v;
+            std::memcpy(&v, row + w * 8, sizeof v);
+            v = v - ((v >> 1) & 0x5555555555555555ull);
+            v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+            v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+            m_lanesEven[w] += v & kLanes;
+            m_lanesOdd[w] += (v >> 8) & kLanes;
+        }
+        // A lane holds up to 8 ones a row.
+        if (++m_laneRows == 0xFFFF / 8)
+            takeLanes();
+        return m_lanesEven.size() * 8;
+    }
+
+    void takeLanes()
+    {
+        for (size_t w = 0; w < m_lanesEven.size(); ++w) {
+            for (size_t k = 0; k < 8; ++k) {
+                const quint64 lanes = k % 2 ? m_lanesOdd[w] : m_lanesEven[w];
+                const quint64 ones = (lanes >> (16 * (k / 2))) & 0xFFFF;
+                m_sums[(w * 8 + k) / size_t(m_cellBytes) * 3] += ones * 255;
+            }
+            m_lanesEven[w] = m_lanesOdd[w] = 0;
+        }
+        m_laneRows = 0;
+    }
+
     void writeRow(int outY, int rows)
     {
+        if (!m_lanesEven.empty())
+            takeLanes();
         auto* out = reinterpret_cast<QRgb*>(m_image->scanLine(outY));
         for (int ox = 0; ox < m_image->width(); ++ox) {
             const quint64 n = quint64(std::min(m_divisor, m_width - ox * m_divisor)) * quint64(rows);
             quint64* s = &m_sums[size_t(ox) * 3];
-            out[ox] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
+            if (m_grey) {
+                const int grey = int((s[0] + n / 2) / n);
+                out[ox] = qRgb(grey, grey, grey);
+            } else {
+                out[ox] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
+            }
             s[0] = s[1] = s[2] = 0;
         }
     }
@@ -361,6 +404,9 @@ private:
     std::array<QRgb, 256> m_colours;
     std::array<std::array<quint32, 3>, 256> m_byteSums{};
     std::array<quint16, 256> m_greySums{};  // at most 8 samples of 255
+    std::vector<quint64> m_lanesEven;  // the ones of bytes 0, 2, 4 and 6 of each word
+    std::vector<quint64> m_lanesOdd;   // of bytes 1, 3, 5 and 7
+    int m_laneRows = 0;
     std::vector<quint64> m_sums;
 };
 
