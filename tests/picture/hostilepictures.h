@@ -279,6 +279,7 @@ inline const std::vector<Hostile>& all()
         {"png_twelve_ztxt_of_8_mb", [] { return pngCompressedText(12, "zTXt"); }, true},
         {"png_twelve_itxt_of_8_mb", [] { return pngCompressedText(12, "iTXt"); }, true},
         {"png_forty_ztxt_of_8_mb", [] { return pngCompressedText(40, "zTXt"); }, true},
+        {"ico_around_png_twelve_ztxt_of_8_mb", [] { return iconAround(pngCompressedText(12, "zTXt")); }, true},
         {"zero_height_gif_screen_9472_wide",
          [] {
              return QByteArray::fromHex(
