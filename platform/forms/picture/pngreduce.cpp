@@ -212,6 +212,8 @@ private:
     std::thread m_thread;
 };
 
+class PackedReducer;
+
 struct PngWork {
     QIODevice* device = nullptr;
     int divisor = 1;
@@ -220,6 +222,8 @@ struct PngWork {
     std::vector<png_byte> row;
     std::unique_ptr<BandReducer> reducer;
     std::unique_ptr<BandPipeline> pipeline;
+    std::unique_ptr<PackedReducer> packed;
+    ~PngWork();
 };
 
 void readBytes(png_structp png, png_bytep data, size_t length)
@@ -410,6 +414,8 @@ private:
     std::vector<quint64> m_sums;
 };
 
+PngWork::~PngWork() = default;
+
 // The colour of each sample value of a grey or palette picture; a palette index past its entries is black.
 std::array<QRgb, 256> sampleColours(png_structp png, png_infop info, int colourType, int bitDepth)
 {
@@ -435,8 +441,10 @@ std::array<QRgb, 256> sampleColours(png_structp png, png_infop info, int colourT
 void readPacked(png_structp png, png_infop info, PngWork* work, int width, int height, int bitDepth, int colourType)
 {
     png_read_update_info(png, info);
-    PackedReducer reducer(&work->image, width, bitDepth, work->divisor, colourType == PNG_COLOR_TYPE_GRAY,
-                          sampleColours(png, info, colourType, bitDepth));
+    work->packed = std::make_unique<PackedReducer>(&work->image, width, bitDepth, work->divisor,
+                                                   colourType == PNG_COLOR_TYPE_GRAY,
+                                                   sampleColours(png, info, colourType, bitDepth));
+    PackedReducer& reducer = *work->packed;
     if (png_get_rowbytes(png, info) != reducer.rowBytes())
         png_error(png, "unexpected row layout");
     work->row.resize(reducer.rowBytes());
