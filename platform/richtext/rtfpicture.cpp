@@ -22,10 +22,12 @@ constexpr quint32 kMaxInfoHeaderBytes = 124;   // BITMAPV5HEADER
 constexpr quint32 kBitfieldsCompression = 3;   // BI_BITFIELDS
 constexpr int kBitfieldsMaskBytes = 12;
 
+// A picture larger than that is shown at that size on its longer side, in proportion.
 QSizeF clampSize(QSizeF size)
 {
-    return QSizeF(std::clamp(size.width(), 0.0, double(kMaxPictureSidePixels)),
-                  std::clamp(size.height(), 0.0, double(kMaxPictureSidePixels)));
+    const QSizeF positive(std::max(size.width(), 0.0), std::max(size.height(), 0.0));
+    const double longer = std::max(positive.width(), positive.height());
+    return longer > kMaxPictureSidePixels ? positive * (kMaxPictureSidePixels / longer) : positive;
 }
 
 QSizeF displaySize(const PictureProperties &p, QSize natural, bool isMetafile)

@@ -4,6 +4,7 @@
 // patched): each once made a decoder take hundreds of megabytes or more. The tests of every path that decodes a picture
 // run them.
 
+#include "tests/picture/metafilewriter.h"
 #include "tests/picture/pngwriter.h"
 
 #include <QBuffer>
@@ -125,8 +126,8 @@ inline QByteArray gifScreenWithOnePixel(QSize screen, qsizetype totalBytes)
     return out;
 }
 
-// An RLE8 BMP of side x side pixels whose data is the end-of-bitmap code alone.
-inline QByteArray rle8BmpClaiming(int side)
+// An RLE8 BMP of size pixels whose data is the end-of-bitmap code alone.
+inline QByteArray rle8BmpClaiming(QSize size)
 {
     constexpr quint32 kPaletteBytes = 256 * 4;
     constexpr quint32 kPixelOffset = 14 + 40 + kPaletteBytes;
@@ -136,8 +137,8 @@ inline QByteArray rle8BmpClaiming(int side)
     put32le(out, 0);
     put32le(out, kPixelOffset);
     put32le(out, 40);
-    put32le(out, quint32(side));
-    put32le(out, quint32(side));
+    put32le(out, quint32(size.width()));
+    put32le(out, quint32(size.height()));
     put16le(out, 1);
     put16le(out, 8);
     put32le(out, 1);  // BI_RLE8
@@ -149,6 +150,19 @@ inline QByteArray rle8BmpClaiming(int side)
     for (int i = 0; i < 256; ++i)
         put32le(out, quint32(i * 0x010101));
     return out + data;
+}
+
+inline QByteArray rle8BmpClaiming(int side)
+{
+    return rle8BmpClaiming(QSize(side, side));
+}
+
+// A PNG of size pixels of 1-bit grey, all black: every row is there, deflated to the least deflate packs it in.
+inline QByteArray oneBitPng(QSize size)
+{
+    return pngSignature() + ihdr(size, 1, 0)
+        + pngwriter::chunk("IDAT", zeroRowsDeflated(1 + (size.width() + 7) / 8, size.height()))
+        + pngwriter::chunk("IEND", {});
 }
 
 // A PNG of side x side pixels of 8-bit grey, all black: every row is there, deflated small.
@@ -326,6 +340,38 @@ inline QByteArray iconBitmapClaiming(QSize size)
     return out;
 }
 
+// A WMF of a 1440 x 720 window whose one bitmap record, of function, holds dib. libwmf steps over a bitmap
+// header whose size is 0 as one of nearly 2^64 bytes, byte by byte.
+inline QByteArray wmfWithDib(int function, const QByteArray& dib)
+{
+    return metafilewriter::wmf(QSize(1440, 720), {}, 0, {}, {},
+                               metafilewriter::dibRecord(function, QRect(0, 0, 1440, 720), QSize(8, 8), dib));
+}
+
+inline QByteArray wmfWithZeroDibHeader(int function = metafilewriter::wmfrec::kStretchDib)
+{
+    return wmfWithDib(function, QByteArray(40 + 8 * 8 * 3, '\0'));
+}
+
+// A PNG of 64 x 64 pixels of grey whose pixels come after `count` compressed text chunks of type (zTXt or
+// iTXt), each of which inflates to just below libpng's limit for one chunk (8 MB) from about 8 KB.
+inline QByteArray pngCompressedText(int count, const char* type)
+{
+    static const QByteArray deflated = [] {
+        const QByteArray text(7'900'000, 'a');
+        return qCompress(text, 9).mid(4);  // qCompress puts the length before the zlib stream
+    }();
+    QByteArray data("Comment");
+    data.append('\0');
+    // zTXt: the compression method. iTXt: compressed, the method, an empty language and translated keyword.
+    data.append(QByteArray(type) == "iTXt" ? QByteArray("\1\0\0\0", 4) : QByteArray(1, '\0'));
+    data.append(deflated);
+    QByteArray out = pngSignature() + ihdr(QSize(64, 64), 8, 0);
+    for (int i = 0; i < count; ++i)
+        out += pngwriter::chunk(type, data);
+    return out + pngwriter::chunk("IDAT", zeroRowsDeflated(1 + 64, 64)) + pngwriter::chunk("IEND", {});
+}
+
 // What decoding a hostile picture gives: nothing, or the part a view shows, or the picture.
 enum class Shows { Nothing, InAView, Always };
 
@@ -367,6 +413,10 @@ inline const std::vector<Hostile>& all()
          }},
         {"zero_width_gif_screen_7168_high_frame_19794_wide",
          [] { return QByteArray::fromHex("4749463839610000001c0000002c00000200524d01000000000000002c42"); }},
+        {"png_twelve_ztxt_of_8_mb", [] { return pngCompressedText(12, "zTXt"); }, Shows::Always},
+        {"png_twelve_itxt_of_8_mb", [] { return pngCompressedText(12, "iTXt"); }, Shows::Always},
+        {"png_forty_ztxt_of_8_mb", [] { return pngCompressedText(40, "zTXt"); }, Shows::Always},
+        {"ico_around_png_twelve_ztxt_of_8_mb", [] { return iconAround(pngCompressedText(12, "zTXt")); }, Shows::Always},
         {"zero_height_gif_screen_9472_wide",
          [] {
              return QByteArray::fromHex(

@@ -45,6 +45,11 @@ constexpr int kSelectObject = 0x012D;
 constexpr int kDeleteObject = 0x01F0;
 constexpr int kRectangle = 0x041B;
 constexpr int kEof = 0x0000;
+constexpr int kStretchDib = 0x0F43;
+constexpr int kDibStretchBlt = 0x0B41;
+constexpr int kDibBitBlt = 0x0940;
+constexpr int kSetDibToDev = 0x0D33;
+constexpr int kDibCreatePatternBrush = 0x0142;
 constexpr int kAnisotropic = 8;
 constexpr int kNullPen = 5;
 constexpr int kSetStretchBltMode = 0x0107;
@@ -58,13 +63,74 @@ inline void wmfRecord(QByteArray& out, int function, const std::vector<int>& par
         put16(out, p);
 }
 
+// A record of function whose parameters end with a device-independent bitmap: the bitmap's whole size copied
+// from (0, 0) to dest in logical units, the bitmap as it is.
+inline QByteArray dibRecord(int function, QRect dest, QSize source, const QByteArray& dib)
+{
+    using namespace wmfrec;
+    constexpr uint32_t kSrcCopy = 0x00CC0020;
+    const int ropLow = int(kSrcCopy & 0xFFFF);
+    const int ropHigh = int(kSrcCopy >> 16);
+    std::vector<int> params;
+    switch (function) {
+    case kStretchDib:
+        params = {ropLow, ropHigh, 0, source.height(), source.width(), 0, 0,
+                  dest.height(), dest.width(), dest.top(), dest.left()};
+        break;
+    case kDibStretchBlt:
+        params = {ropLow, ropHigh, source.height(), source.width(), 0, 0,
+                  dest.height(), dest.width(), dest.top(), dest.left()};
+        break;
+    case kDibBitBlt:
+        params = {ropLow, ropHigh, 0, 0, dest.height(), dest.width(), dest.top(), dest.left()};
+        break;
+    case kSetDibToDev:
+        params = {0, source.height(), 0, 0, 0, dest.height(), dest.width(), dest.top(), dest.left()};
+        break;
+    case kDibCreatePatternBrush:
+        params = {5, 0};  // BS_DIBPATTERNPT, DIB_RGB_COLORS
+        break;
+    }
+    QByteArray out;
+    put32(out, uint32_t(3 + params.size() + (dib.size() + 1) / 2));
+    put16(out, function);
+    for (int p : params)
+        put16(out, p);
+    out += dib;
+    if (dib.size() % 2)
+        out += '\0';
+    return out;
+}
+
+// A bitmap without file header: BITMAPINFOHEADER and bottom-up rows of 24 bits, all of colour.
+inline QByteArray dib24(QSize size, const QColor& colour)
+{
+    QByteArray out;
+    const int rowBytes = (size.width() * 3 + 3) / 4 * 4;
+    for (uint32_t v : {40u, uint32_t(size.width()), uint32_t(size.height())})
+        put32(out, v);
+    put16(out, 1);
+    put16(out, 24);
+    for (uint32_t v : {0u, uint32_t(rowBytes * size.height()), 2835u, 2835u, 0u, 0u})
+        put32(out, v);
+    QByteArray row(rowBytes, '\0');
+    for (int x = 0; x < size.width(); ++x) {
+        row[3 * x] = char(colour.blue());
+        row[3 * x + 1] = char(colour.green());
+        row[3 * x + 2] = char(colour.red());
+    }
+    for (int y = 0; y < size.height(); ++y)
+        out += row;
+    return out;
+}
+
 inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records);
 
-// A WMF whose window is extent at origin and which fills each rectangle without outline.
-// A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
+// A WMF whose window is extent at origin and which fills each rectangle without outline, then plays
+// extraRecords. A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
 // whose bounding box is the size of the window. A leading record goes first.
 inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {},
-                      const QByteArray& leadingRecord = {})
+                      const QByteArray& leadingRecord = {}, const QByteArray& extraRecords = {})
 {
     using namespace wmfrec;
     QByteArray records = leadingRecord;
@@ -89,6 +155,7 @@ inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int un
     }
     if (brush)
         wmfRecord(records, kDeleteObject, {1});
+    records += extraRecords;
     return wmfFile(extent, unitsPerInch, records);
 }
 

@@ -694,6 +694,65 @@ TEST(PictureFittedDecode, PngAlphaMeansOfLargeSquaresKeepTheirColour)
 
 // A reduced BMP's pixel is the mean of its square, in 8-bit grey when the palette is all grey (a black and white
 // scan comes out in grey levels), else in colour, alpha averaged premultiplied as a PNG's.
+// A PNG of grey or palette samples is reduced from its packed rows, squares of whole bytes at a time, the last
+// square of a row cut by the picture's edge: each pixel is the mean of its square, as from the picture whole.
+TEST(PictureFittedDecode, PackedPngSquaresAreAveraged)
+{
+    const QSize size(203, 77);
+    QRandomGenerator random(29);
+    for (const int colourType : {0, 3}) {
+        for (const int bitDepth : {1, 2, 4, 8}) {
+            QByteArray palette;
+            for (int i = 0; i < (1 << bitDepth) * 3; ++i)
+                palette.append(char(random.bounded(256)));
+            const int rowBytes = (size.width() * bitDepth + 7) / 8;
+            QByteArray rows;
+            for (int y = 0; y < size.height(); ++y) {
+                rows.append('\0');
+                for (int i = 0; i < rowBytes; ++i)
+                    rows.append(char(random.bounded(256)));
+            }
+            QByteArray ihdr;
+            for (const quint32 v : {quint32(size.width()), quint32(size.height())})
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    ihdr.append(char((v >> shift) & 0xFF));
+            ihdr.append(char(bitDepth)).append(char(colourType)).append(QByteArray(3, '\0'));
+            const QByteArray png = QByteArray("\x89PNG\r\n\x1A\n", 8) + pngwriter::chunk("IHDR", ihdr)
+                + (colourType == 3 ? pngwriter::chunk("PLTE", palette) : QByteArray())
+                + pngwriter::chunk("IDAT", qCompress(rows).mid(4)) + pngwriter::chunk("IEND", {});
+            const QImage whole = pictureio::decode(png).image.convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(whole.size(), size);
+            for (const int divisor : {2, 4, 8, 16, 64}) {
+                SCOPED_TRACE(testing::Message() << "colour type " << colourType << ", " << bitDepth << " bits, 1/"
+                                                << divisor);
+                const pictureio::Result result = pictureio::decode(png, pictureio::viewForReduction(size, divisor));
+                ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+                ASSERT_EQ(result.image.size(), pictureio::reducedSize(size, divisor));
+                int worst = 0;
+                for (int oy = 0; oy < result.image.height(); ++oy) {
+                    for (int ox = 0; ox < result.image.width(); ++ox) {
+                        const QRect square =
+                            QRect(ox * divisor, oy * divisor, divisor, divisor).intersected(whole.rect());
+                        double sums[3] = {};
+                        for (int y = square.top(); y <= square.bottom(); ++y)
+                            for (int x = square.left(); x <= square.right(); ++x) {
+                                const QRgb c = whole.pixel(x, y);
+                                sums[0] += qRed(c);
+                                sums[1] += qGreen(c);
+                                sums[2] += qBlue(c);
+                            }
+                        const double n = double(square.width()) * square.height();
+                        const QRgb got = result.image.pixel(ox, oy);
+                        worst = std::max({worst, int(std::abs(qRed(got) - sums[0] / n)),
+                                          int(std::abs(qGreen(got) - sums[1] / n)), int(std::abs(qBlue(got) - sums[2] / n))});
+                    }
+                }
+                EXPECT_LE(worst, 1);
+            }
+        }
+    }
+}
+
 TEST(PictureFittedDecode, BmpSquaresAreAveraged)
 {
     const auto checker = [](QRgb a, QRgb b) {
@@ -930,6 +989,83 @@ TEST_P(DamagedPicture, FailsCleanlyWithReason)
 
 INSTANTIATE_TEST_SUITE_P(Picture, DamagedPicture, ::testing::ValuesIn(kDamaged), damagedName);
 
+// Bitmaps in metafile records, read by libwmf as their headers say: a header size of 0 it steps over as one of
+// nearly 2^64 bytes (the converter was stopped after 3 s), and sizes, planes, bit counts and palettes that
+// claim what the record does not hold. Each makes the picture damaged at once, before the converter starts;
+// a sound bitmap in each kind of record still draws.
+struct MetafileBitmap {
+    const char* name;
+    int function;
+    std::function<QByteArray()> dib;
+    const char* messagePart;  // empty: the picture draws
+};
+
+void PrintTo(const MetafileBitmap& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+QByteArray redDib()
+{
+    return metafilewriter::dib24(QSize(8, 8), Qt::red);
+}
+
+using namespace metafilewriter::wmfrec;
+
+const MetafileBitmap kMetafileBitmaps[] = {
+    {"stretchdib_draws", kStretchDib, redDib, ""},
+    {"dibstretchblt_draws", kDibStretchBlt, redDib, ""},
+    {"dibbitblt_draws", kDibBitBlt, redDib, ""},
+    {"stretchdib_zero_header", kStretchDib, [] { return QByteArray(40 + 8 * 8 * 3, '\0'); }, "bitmap header of 0 bytes"},
+    {"dibstretchblt_zero_header", kDibStretchBlt, [] { return QByteArray(232, '\0'); }, "bitmap header of 0 bytes"},
+    {"dibbitblt_zero_header", kDibBitBlt, [] { return QByteArray(232, '\0'); }, "bitmap header of 0 bytes"},
+    {"setdibtodev_zero_header", kSetDibToDev, [] { return QByteArray(232, '\0'); }, "bitmap header of 0 bytes"},
+    {"dibcreatepatternbrush_zero_header", kDibCreatePatternBrush, [] { return QByteArray(232, '\0'); },
+     "bitmap header of 0 bytes"},
+    {"stretchdib_no_bitmap", kStretchDib, [] { return QByteArray(); }, "holds no bitmap header"},
+    {"header_size_13", kStretchDib, [] { return patched32(redDib(), 0, 13); }, "bitmap header of 13 bytes"},
+    {"header_size_past_the_record", kStretchDib, [] { return patched32(redDib(), 0, 124).left(100); },
+     "bitmap header of 124 bytes in 100"},
+    {"width_zero", kStretchDib, [] { return patched32(redDib(), 4, 0); }, "0 x 8 pixels"},
+    {"width_70000", kStretchDib, [] { return patched32(redDib(), 4, 70000); }, "70000 x 8 pixels"},
+    {"height_zero", kStretchDib, [] { return patched32(redDib(), 8, 0); }, "8 x 0 pixels"},
+    {"planes_zero", kStretchDib, [] { return patched16(redDib(), 12, 0); }, "0 planes"},
+    {"bit_count_zero", kStretchDib, [] { return patched16(redDib(), 14, 0); }, "0 bits a pixel"},
+    {"bit_count_7", kStretchDib, [] { return patched16(redDib(), 14, 7); }, "7 bits a pixel"},
+    {"run_length_coded_24_bits", kStretchDib, [] { return patched32(redDib(), 16, 1); }, "compression 1"},
+    {"rows_past_the_record", kStretchDib, [] { return patched32(redDib(), 8, 4000); }, "the record holds"},
+    {"palette_past_2_to_the_bit_count", kStretchDib,
+     [] { return patched32(patched16(redDib(), 14, 8), 32, 100000); }, "100000 colours"},
+};
+
+class MetafileBitmapTest : public ::testing::TestWithParam<MetafileBitmap>
+{
+};
+
+TEST_P(MetafileBitmapTest, DamagedBitmapsRefuseThePictureAtOnce)
+{
+    const MetafileBitmap& c = GetParam();
+    const QByteArray wmf = hostilepictures::wmfWithDib(c.function, c.dib());
+    QElapsedTimer timer;
+    timer.start();
+    const pictureio::Result result = pictureio::decode(wmf, QSize(144, 72));
+    // A hang guard: the converter is stopped after 3 s.
+    EXPECT_LT(timer.elapsed(), 2000);
+    if (*c.messagePart == 0) {
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        const QColor centre = result.image.pixelColor(result.image.width() / 2, result.image.height() / 2);
+        EXPECT_GT(centre.red(), 200);
+        EXPECT_LT(centre.green(), 60);
+        return;
+    }
+    EXPECT_EQ(result.error, Error::InvalidData) << result.message.toStdString();
+    EXPECT_TRUE(result.message.contains(QLatin1String(c.messagePart))) << result.message.toStdString();
+    EXPECT_FALSE(pictureio::probeSize(wmf).isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Wmf, MetafileBitmapTest, ::testing::ValuesIn(kMetafileBitmaps),
+                         [](const ::testing::TestParamInfo<MetafileBitmap>& info) { return std::string(info.param.name); });
+
 // What the walks and the budget leave alone: a PNG with bytes after its end chunk or without that chunk's
 // CRC, text chunks after the pixels (read by Qt for a small picture, left unread by the reduced decode of a
 // big one), a GIF whose canvas is larger than its frame, an icon's PNG.
@@ -939,6 +1075,14 @@ TEST(PictureWalk, RealPicturesStillDecode)
         // Before the end chunk, the last 12 bytes.
         return png.chopped(12) + pngwriter::chunk("tEXt", QByteArray("Comment\0", 8) + QByteArray(3000, 'c'))
             + png.right(12);
+    };
+    // Text of every kind after the header, where Qt's reader reads (and inflates) it with the header.
+    const auto withTextBefore = [](const QByteArray& png) {
+        constexpr qsizetype kAfterHeader = 33;
+        const QByteArray text = pngwriter::chunk("tEXt", QByteArray("Title\0a", 7))
+            + pngwriter::chunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(QByteArray(5000, 'z')).mid(4))
+            + pngwriter::chunk("iTXt", QByteArray("Author\0\0\0\0\0b", 12));
+        return png.left(kAfterHeader) + text + png.mid(kAfterHeader);
     };
     const QByteArray small = encode(twoColourImage(kRasterSize), "png");
     const QByteArray big = encode(twoColourImage(QSize(1600, 1200)), "png");
@@ -952,6 +1096,9 @@ TEST(PictureWalk, RealPicturesStillDecode)
         {"png without the end chunk's crc", small.chopped(4), QSize(), kRasterSize},
         {"png with text after its pixels", withText(small), QSize(), kRasterSize},
         {"big png with text after its pixels, reduced", withText(big), QSize(400, 300), QSize(400, 300)},
+        {"png with text before and after its pixels", withText(withTextBefore(small)), QSize(), kRasterSize},
+        {"big png with text before its pixels, reduced", withTextBefore(big), QSize(400, 300), QSize(400, 300)},
+        {"big png with text before its pixels, whole", withTextBefore(big), QSize(), QSize(1600, 1200)},
         {"gif whose canvas is larger than its frame", hostilepictures::gifScreenWithOnePixel(QSize(64, 48), 0), QSize(),
          QSize(64, 48)},
         {"icon of a png, whole", iconPngOf(kRasterSize), QSize(), kRasterSize},
@@ -961,6 +1108,27 @@ TEST(PictureWalk, RealPicturesStillDecode)
         const pictureio::Result result = pictureio::decode(c.bytes, c.view);
         ASSERT_TRUE(result.isOk()) << result.message.toStdString();
         EXPECT_EQ(result.image.size(), c.decoded);
+        if (QByteArray(c.name).contains("text")) {
+            const QByteArray& plain = c.decoded.width() > kRasterSize.width() ? big : small;
+            EXPECT_EQ(result.image, pictureio::decode(plain, c.view).image);
+        }
+    }
+}
+
+// A PNG's compressed text chunks, each inflating to 8 MB, are left out unread on every path: forty of them
+// (313 KB) once took 1.5 GB and seconds. A hang guard, far above what they take.
+TEST(PictureWalk, CompressedTextIsNotInflated)
+{
+    const QByteArray png = hostilepictures::pngCompressedText(40, "zTXt");
+    for (const QSize view : {QSize(), QSize(1920, 1080), QSize(32, 32)}) {
+        SCOPED_TRACE(view.width());
+        QElapsedTimer timer;
+        timer.start();
+        const pictureio::Result result = pictureio::decode(png, view);
+        EXPECT_LT(timer.elapsed(), 2000);
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        EXPECT_EQ(result.pixelSize, QSize(64, 64));
+        EXPECT_EQ(result.image.pixelColor(10, 10), QColor(Qt::black));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "tests/richtext/richtexttestsupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImageWriter>
 
 #include <QTextBlock>
@@ -373,6 +374,81 @@ TEST(RtfPictureMemory, HostilePicturesAreLeftOutWithoutTheirClaims)
         ASSERT_GE(above, 0) << "not measured, or a picture was read";
         EXPECT_LT(above, kMaxAboveStart) << above / (1 << 20) << " MiB";
         RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// Sound pictures in notes that once took far more than they show: a PNG whose compressed text chunks inflate
+// to 8 MB each, and a run-length coded bitmap of 12000 x 8000 in 1 KB, decoded whole in 8 bits a pixel and
+// brought to full colour whole to be scaled (600 MB). Each shows at the size notes show it.
+TEST(RtfPictureMemory, ShownPicturesTakeWhatTheyShow)
+{
+    const struct {
+        const char *name;
+        const char *kind;
+        QByteArray bytes;
+        QSize shown;
+        long long maxAboveStart;
+    } cases[] = {
+        {"png with twelve ztxt chunks of 8 MB", "pngblip", hostilepictures::pngCompressedText(12, "zTXt"), QSize(64, 64),
+         64ll << 20},
+        {"png with twelve itxt chunks of 8 MB", "pngblip", hostilepictures::pngCompressedText(12, "iTXt"), QSize(64, 64),
+         64ll << 20},
+        // Decoded whole, 96 MB, as a library picture.
+        {"rle8 bitmap of 12000 x 8000", "dibitmap", hostilepictures::rle8BmpClaiming(QSize(12000, 8000)).mid(14),
+         QSize(kMaxDecodedSidePixels, kMaxDecodedSidePixels * 2 / 3 + 1), 160ll << 20},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray rtf = "{\\rtf1 a" + pictGroup(c.kind, c.bytes) + "b}";
+        const long long above = peakmemory::aboveStart([&] {
+            QTextDocument document;
+            readRtf(rtf, &document);
+            const QList<QImage> images = documentImages(document);
+            if (images.size() != 1 || images[0].size() != c.shown)
+                ::_exit(2);
+        });
+        ASSERT_GE(above, 0) << "not measured, or the picture was not shown at its size";
+        EXPECT_LT(above, c.maxAboveStart) << above / (1 << 20) << " MiB";
+        RecordProperty(c.name, std::to_string(above >> 20) + " MiB");
+    }
+}
+
+// Notes whose pictures once kept the window from answering for many seconds: metafiles whose bitmap record
+// libwmf loops on until its converter is stopped (3 s each), left out at once, and big scanned drawings (3 s
+// each), decoded reduced. Read with the picture layer's metafile drawing. A hang guard, far above what they
+// take.
+TEST(RtfPictureTime, HostilePicturesTakeNoTime)
+{
+    ReadOptions options;
+    options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
+        return pictureio::decodeAt(bytes, size);
+    };
+    const struct {
+        const char *name;
+        const char *kind;
+        QByteArray bytes;
+        int count;
+        qsizetype shown;  // of the count
+        qint64 maxMs;
+    } cases[] = {
+        {"metafiles whose bitmap header is all zero", "wmetafile8", hostilepictures::wmfWithZeroDibHeader(), 5, 0, 5000},
+        // Ten scanned drawings of 65535 x 16384 pixels at 1 bit, 130 KB each, shown at most 2048 pixels wide.
+        {"one-bit pngs of 65535 x 16384", "pngblip", hostilepictures::oneBitPng(QSize(65535, 16384)), 10, 10, 10000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rtf = "{\\rtf1 ";
+        for (int i = 0; i < c.count; ++i)
+            rtf += "a" + pictGroup(c.kind, c.bytes) + "\\par ";
+        rtf += '}';
+        QElapsedTimer timer;
+        timer.start();
+        QTextDocument document;
+        readRtf(rtf, &document, options);
+        EXPECT_LT(timer.elapsed(), c.maxMs);
+        EXPECT_EQ(documentImages(document).size(), c.shown);
+        EXPECT_EQ(documentText(&document).count(QLatin1Char('a')), c.count);
+        RecordProperty(c.name, std::to_string(timer.elapsed()) + " ms");
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/forms/picture/metafileheader.h"
 
 #include "platform/forms/picture/bytereader.h"
+#include "platform/forms/picture/pictureio.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,6 +44,13 @@ constexpr uint16_t kMetaSetMapMode = 0x0103;
 constexpr uint16_t kMetaSetWindowOrg = 0x020B;
 constexpr uint16_t kMetaSetWindowExt = 0x020C;
 constexpr uint16_t kMetaSetViewportExt = 0x020E;
+// Records that hold a device-independent bitmap. A META_DIBBITBLT of 9 parameter words holds none.
+constexpr uint16_t kMetaDibBitBlt = 0x0940;
+constexpr uint16_t kMetaDibStretchBlt = 0x0B41;
+constexpr uint16_t kMetaSetDibToDev = 0x0D33;
+constexpr uint16_t kMetaStretchDib = 0x0F43;
+constexpr uint16_t kMetaDibCreatePatternBrush = 0x0142;
+constexpr uint32_t kDibBitBltWithoutBitmapWords = 9;
 
 // A standard metafile carries no physical size; its window extent is taken in twips,
 // the usual logical unit of metafiles made for a 1440-per-inch mapping.
@@ -69,6 +77,94 @@ constexpr qsizetype kMinHeaderBytes = 88;
 constexpr qsizetype kMinRecordBytes = 8;
 constexpr double kFrameUnitsPerInch = 2540.0;  // 0.01 mm
 }  // namespace emf
+
+namespace dib {
+// BITMAPCOREHEADER: size, width and height (16 bits), planes, bit count. BITMAPINFOHEADER and its later
+// versions: size, width and height (32 bits), planes, bit count, compression, image size, resolution, colours
+// used.
+constexpr uint32_t kCoreHeaderBytes = 12;
+constexpr uint32_t kInfoHeaderBytes = 40;
+constexpr uint32_t kLargestHeaderBytes = 124;  // BITMAPV5HEADER
+constexpr qsizetype kWidth = 4;
+constexpr qsizetype kCoreHeight = 6;
+constexpr qsizetype kCorePlanes = 8;
+constexpr qsizetype kCoreBitCount = 10;
+constexpr qsizetype kHeight = 8;
+constexpr qsizetype kPlanes = 12;
+constexpr qsizetype kBitCount = 14;
+constexpr qsizetype kCompression = 16;
+constexpr qsizetype kColoursUsed = 32;
+constexpr uint32_t kRgb = 0;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
+constexpr uint32_t kBitfields = 3;
+constexpr qsizetype kBitfieldsMaskBytes = 12;
+constexpr int kLargestSide = 65535;  // libwmf keeps 16 bits of each side
+}  // namespace dib
+
+// The bitmap of bytes bytes at offset, checked as libwmf will read it. libwmf trusts its header: it steps
+// over a header size below 40 (other than 12) as one of nearly 2^64 bytes, byte by byte, and over one larger
+// than the record byte by byte past the record's end; it takes the palette and the rows where the header
+// says. Empty when the bitmap holds what its header claims.
+QString checkDib(const ByteReader& in, qsizetype offset, qsizetype bytes)
+{
+    if (bytes < 4)
+        return QStringLiteral("holds no bitmap header");
+    const uint32_t headerBytes = in.u32(offset);
+    const bool core = headerBytes == dib::kCoreHeaderBytes;
+    if (!core && (headerBytes < dib::kInfoHeaderBytes || headerBytes > dib::kLargestHeaderBytes))
+        return QStringLiteral("has a bitmap header of %1 bytes").arg(headerBytes);
+    if (headerBytes > quint64(bytes))
+        return QStringLiteral("has a bitmap header of %1 bytes in %2").arg(headerBytes).arg(bytes);
+    const qint64 width = core ? in.u16(offset + dib::kWidth) : in.i32(offset + dib::kWidth);
+    const qint64 height = core ? in.u16(offset + dib::kCoreHeight) : in.i32(offset + dib::kHeight);
+    const int planes = in.u16(offset + (core ? dib::kCorePlanes : dib::kPlanes));
+    const int bitCount = in.u16(offset + (core ? dib::kCoreBitCount : dib::kBitCount));
+    const uint32_t compression = core ? dib::kRgb : in.u32(offset + dib::kCompression);
+    // A negative height is a bitmap stored from the top.
+    const qint64 rows = std::abs(height);
+    if (width <= 0 || rows == 0 || width > dib::kLargestSide || rows > dib::kLargestSide
+        || width * rows > qint64(kFullDetailPixels))
+        return QStringLiteral("has a bitmap of %1 x %2 pixels").arg(width).arg(height);
+    if (planes != 1)
+        return QStringLiteral("has a bitmap of %1 planes").arg(planes);
+    const bool bitCountKnown = bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24
+        || (!core && (bitCount == 16 || bitCount == 32));
+    const bool compressionFits = compression == dib::kRgb || (compression == dib::kRle8 && bitCount == 8)
+        || (compression == dib::kRle4 && bitCount == 4)
+        || (compression == dib::kBitfields && (bitCount == 16 || bitCount == 32));
+    if (!bitCountKnown || !compressionFits)
+        return QStringLiteral("has a bitmap of %1 bits a pixel, compression %2").arg(bitCount).arg(compression);
+
+    const qint64 coloursUsed = core ? 0 : in.u32(offset + dib::kColoursUsed);
+    const qint64 tableColours = bitCount <= 8 ? qint64(1) << bitCount : 0;
+    if (bitCount <= 8 && coloursUsed > tableColours)
+        return QStringLiteral("has a bitmap of %1 bits a pixel with %2 colours").arg(bitCount).arg(coloursUsed);
+    const qint64 colours = coloursUsed > 0 ? coloursUsed : tableColours;
+    const qint64 masks = headerBytes == dib::kInfoHeaderBytes && compression == dib::kBitfields
+        ? dib::kBitfieldsMaskBytes : 0;
+    const qint64 pixelsAt = headerBytes + colours * (core ? 3 : 4) + masks;
+    // Run-length coded rows may be any length; plain rows are padded to 32 bits.
+    const qint64 pixelBytes = compression == dib::kRle8 || compression == dib::kRle4
+        ? 2 : (width * bitCount + 31) / 32 * 4 * rows;
+    if (pixelsAt + pixelBytes > bytes)
+        return QStringLiteral("has a bitmap of %1 x %2 pixels of %3 bits that needs %4 bytes, the record holds %5")
+            .arg(width).arg(height).arg(bitCount).arg(pixelsAt + pixelBytes).arg(bytes);
+    return {};
+}
+
+// The parameter word at which a record's bitmap starts, as libwmf reads it; 0 for a record that holds none.
+int dibParameterWord(uint16_t function, uint32_t parameterWords)
+{
+    switch (function) {
+    case wmf::kMetaStretchDib: return 11;
+    case wmf::kMetaDibStretchBlt: return 10;
+    case wmf::kMetaSetDibToDev: return 9;
+    case wmf::kMetaDibBitBlt: return parameterWords == wmf::kDibBitBltWithoutBitmapWords ? 0 : 8;
+    case wmf::kMetaDibCreatePatternBrush: return 2;
+    default: return 0;
+    }
+}
 
 MetafileLayout refuse(const QString& why)
 {
@@ -149,6 +245,14 @@ MetafileLayout inspectWmf(const QByteArray& bytes)
                               .arg(function, 4, 16, QLatin1Char('0')).arg(offset).arg(recordBytes).arg(bytes.size() - offset));
         if (function == wmf::kMetaEof)
             break;
+        const int dibWord = dibParameterWord(function, words - wmf::kMinRecordWords);
+        if (dibWord > 0) {
+            const qsizetype dibAt = offset + wmf::kRecordParams + qsizetype(dibWord) * 2;
+            const QString damaged = checkDib(in, dibAt, offset + recordBytes - dibAt);
+            if (!damaged.isEmpty())
+                return refuse(QStringLiteral("metafile record 0x%1 at offset %2 %3")
+                                  .arg(function, 4, 16, QLatin1Char('0')).arg(offset).arg(damaged));
+        }
         // The first mapping wins: later ones are usually nested pictures between SaveDC and RestoreDC.
         const qsizetype params = offset + wmf::kRecordParams;
         const bool hasPair = recordBytes >= wmf::kRecordParams + 4;

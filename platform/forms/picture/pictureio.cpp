@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 namespace pictureio {
 
@@ -77,6 +78,44 @@ Result decodeMetafile(const QByteArray& bytes, Format format, QSize fitWithin, B
     result.pixelSize = rendering.pixelSize;
     result.image = std::move(rendering.image);
     return result;
+}
+
+// image at 1/divisor of its size (sides rounded up) in format (32 bits a pixel, premultiplied where it has
+// alpha), each pixel the mean of the square it stands for. Only a band of divisor rows is ever in format.
+QImage reducedBySquares(const QImage& image, int divisor, QImage::Format format)
+{
+    const int width = image.width();
+    QImage reduced(reducedSize(image.size(), divisor), format);
+    if (reduced.isNull())
+        return {};
+    std::vector<quint64> sums(size_t(reduced.width()) * 4);
+    for (int outY = 0; outY < reduced.height(); ++outY) {
+        const int top = outY * divisor;
+        const int rows = std::min(divisor, image.height() - top);
+        const QImage band = image.copy(0, top, width, rows).convertToFormat(format);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = 0; y < rows; ++y) {
+            const auto* in = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+            quint64* s = sums.data();
+            for (int x = 0; x < width; s += 4) {
+                const int end = std::min(width, x + divisor);
+                for (; x < end; ++x) {
+                    s[0] += qRed(in[x]);
+                    s[1] += qGreen(in[x]);
+                    s[2] += qBlue(in[x]);
+                    s[3] += qAlpha(in[x]);
+                }
+            }
+        }
+        auto* out = reinterpret_cast<QRgb*>(reduced.scanLine(outY));
+        for (int ox = 0; ox < reduced.width(); ++ox) {
+            const quint64 n = quint64(std::min(divisor, width - ox * divisor)) * quint64(rows);
+            const quint64* s = &sums[size_t(ox) * 4];
+            out[ox] = qRgba(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n),
+                            int((s[3] + n / 2) / n));
+        }
+    }
+    return reduced;
 }
 
 Result decodeFromDevice(QIODevice* device, qint64 totalBytes, const QByteArray& head, QSize fitWithin, Budget budget)
@@ -179,10 +218,16 @@ QImage decodeAt(const QByteArray& bytes, QSize sizePixels)
 
 QImage scaledSmoothly(QImage image, QSize sizePixels)
 {
-    // In these two formats Qt scales by its own smooth scaler; in any other it may draw the picture scaled
-    // with a QPainter, which asks the application object for its font: no picture decode needs that object.
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-        image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    const QImage::Format full = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    // Qt scales by its own smooth scaler only pictures of these two formats; any other it draws scaled with a
+    // QPainter, which asks the application object for its font (no picture decode may need that object), after
+    // bringing it to four bytes a pixel whole: 384 MB for a 12000 x 8000 bitmap of 8 bits a pixel that takes
+    // 96 MB. One that is to be much smaller is first reduced by squares, a band of rows at a time.
+    const int divisor = reductionFor(image.size(), sizePixels);
+    if (image.format() != full && divisor > 1)
+        image = reducedBySquares(image, divisor, full);
+    else if (image.format() != full)
+        image.convertTo(full);
     return image.scaled(sizePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 

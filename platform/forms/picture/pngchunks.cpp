@@ -3,6 +3,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <iterator>
 
 namespace pictureio::detail {
 
@@ -34,37 +35,40 @@ PngChunkWalk::PngChunkWalk(QIODevice* source, qint64 start, qint64 length)
 
 qint64 PngChunkWalk::readData(char* data, qint64 maxSize)
 {
-    const qint64 at = pos();
-    const qint64 wanted = std::min(maxSize, m_length - at);
-    if (wanted <= 0)
-        return 0;
     if (!m_walkError.isEmpty())
         return -1;
-    if (m_source->pos() != m_start + at && !m_source->seek(m_start + at))
-        return -1;
-    const qint64 got = m_source->read(data, wanted);
-    // The chunk headers among these bytes are checked before the decoder sees them.
-    if (got > 0 && !checkChunks(at, data, got))
-        return -1;
-    return got;
+    qint64 at = pos();
+    qint64 done = 0;
+    while (done < maxSize) {
+        if (!walkTo(at))
+            return -1;
+        const qint64 source = sourceOffset(at);
+        // Up to the next chunk header not yet checked, and up to the next text chunk left out.
+        qint64 piece = std::min(maxSize - done, m_length - source);
+        if (!m_ended && source < m_nextChunk)
+            piece = std::min(piece, m_nextChunk - source);
+        piece = std::min(piece, nextRemovedAfter(at) - at);
+        if (piece <= 0)
+            break;
+        if (m_source->pos() != m_start + source && !m_source->seek(m_start + source))
+            return done > 0 ? done : -1;
+        const qint64 got = m_source->read(data + done, piece);
+        if (got <= 0)
+            return done > 0 ? done : got;
+        done += got;
+        at += got;
+        if (got < piece)
+            break;
+    }
+    return done;
 }
 
-bool PngChunkWalk::checkChunks(qint64 at, const char* data, qint64 got)
+bool PngChunkWalk::walkTo(qint64 at)
 {
-    const qint64 end = at + got;
-    while (!m_ended && m_nextChunk < end) {
-        QByteArray header;
-        if (m_nextChunk >= at) {
-            header = QByteArray(data + (m_nextChunk - at), std::min(kChunkHeaderBytes, end - m_nextChunk));
-            // A header that the read ends inside: its rest follows.
-            if (header.size() < kChunkHeaderBytes)
-                header += m_source->peek(kChunkHeaderBytes - header.size());
-        } else {
-            // The decoder stepped over the header without reading it.
-            if (m_source->seek(m_start + m_nextChunk))
-                header = m_source->read(kChunkHeaderBytes);
-            m_source->seek(m_start + end);
-        }
+    while (!m_ended && sourceOffset(at) >= m_nextChunk) {
+        if (!m_source->seek(m_start + m_nextChunk))
+            return true;
+        const QByteArray header = m_source->read(kChunkHeaderBytes);
         // A file cut inside a chunk header fails where the decoder reads it.
         if (header.size() < kChunkHeaderBytes)
             return true;
@@ -78,10 +82,34 @@ bool PngChunkWalk::checkChunks(qint64 at, const char* data, qint64 got)
                               .arg(m_nextChunk).arg(length).arg(std::max<qint64>(0, remaining));
             return false;
         }
+        const qint64 chunkBytes = std::min(kChunkHeaderBytes + qint64(length) + kChunkCrcBytes, m_length - m_nextChunk);
+        if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
+            const qint64 removedAt = m_nextChunk - m_removedBytes;
+            m_removedBytes += chunkBytes;
+            // Text chunks one after the other are left out as one.
+            if (!m_removed.empty() && m_removed.back().at == removedAt)
+                m_removed.back().bytesUpTo = m_removedBytes;
+            else
+                m_removed.push_back({removedAt, m_removedBytes});
+        }
         m_ended = type == kEndChunk;
-        m_nextChunk += kChunkHeaderBytes + qint64(length) + kChunkCrcBytes;
+        m_nextChunk += chunkBytes;
     }
     return true;
+}
+
+qint64 PngChunkWalk::sourceOffset(qint64 at) const
+{
+    const auto after = std::upper_bound(m_removed.begin(), m_removed.end(), at,
+                                        [](qint64 position, const Removed& removed) { return position < removed.at; });
+    return after == m_removed.begin() ? at : at + std::prev(after)->bytesUpTo;
+}
+
+qint64 PngChunkWalk::nextRemovedAfter(qint64 at) const
+{
+    const auto after = std::upper_bound(m_removed.begin(), m_removed.end(), at,
+                                        [](qint64 position, const Removed& removed) { return position < removed.at; });
+    return after == m_removed.end() ? m_length : after->at;
 }
 
 }  // namespace pictureio::detail

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <csetjmp>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -211,6 +212,8 @@ private:
     std::thread m_thread;
 };
 
+class PackedReducer;
+
 struct PngWork {
     QIODevice* device = nullptr;
     int divisor = 1;
@@ -219,6 +222,8 @@ struct PngWork {
     std::vector<png_byte> row;
     std::unique_ptr<BandReducer> reducer;
     std::unique_ptr<BandPipeline> pipeline;
+    std::unique_ptr<PackedReducer> packed;
+    ~PngWork();
 };
 
 void readBytes(png_structp png, png_bytep data, size_t length)
@@ -270,6 +275,190 @@ void readBands(png_structp png, PngWork* work, int width, int height)
         work->pipeline->finish();
 }
 
+// A picture of grey or palette samples of up to 8 bits without transparency, reduced by squares that start
+// on whole bytes of its rows: the samples are summed from the packed rows a byte at a time, through a table of
+// what each byte's samples add up to (1-bit grey eight bytes at a time), never spread out to a colour a pixel. A scanned drawing of 65535 x 16384
+// pixels at 1 bit is 134 MB of rows, against 3.2 GB of colour samples.
+class PackedReducer
+{
+public:
+    PackedReducer(QImage* image, int width, int bitDepth, int divisor, bool grey, const std::array<QRgb, 256>& colours)
+        : m_image(image), m_width(width), m_bitDepth(bitDepth), m_divisor(divisor), m_grey(grey),
+          m_samplesPerByte(8 / bitDepth), m_cellBytes(divisor * bitDepth / 8), m_colours(colours),
+          m_sums(size_t(image->width()) * 3, 0)
+    {
+        if (grey && bitDepth == 1) {
+            const size_t words = size_t(width / divisor) * size_t(m_cellBytes) / 8;
+            m_lanesEven.assign(words, 0);
+            m_lanesOdd.assign(words, 0);
+        }
+        const int mask = (1 << bitDepth) - 1;
+        for (int byte = 0; byte < 256; ++byte) {
+            quint32 r = 0, g = 0, b = 0;
+            for (int i = 0; i < m_samplesPerByte; ++i) {
+                const QRgb c = colours[size_t((byte >> (8 - bitDepth * (i + 1))) & mask)];
+                r += quint32(qRed(c));
+                g += quint32(qGreen(c));
+                b += quint32(qBlue(c));
+            }
+            m_byteSums[size_t(byte)] = {r, g, b};
+            m_greySums[size_t(byte)] = quint16(r);
+        }
+    }
+
+    size_t rowBytes() const { return (size_t(m_width) * size_t(m_bitDepth) + 7) / 8; }
+
+    void addRow(const png_byte* row)
+    {
+        const int wholeCells = m_width / m_divisor;
+        quint64* s = m_sums.data();
+        const png_byte* p = row;
+        if (m_grey) {
+            // Grey: the first of the three sums stands for all.
+            const size_t wholeBytes = size_t(wholeCells) * size_t(m_cellBytes);
+            for (size_t at = m_bitDepth == 1 ? addOneBitWords(row) : 0; at < wholeBytes; ++at)
+                m_sums[at / size_t(m_cellBytes) * 3] += m_greySums[row[at]];
+            s += size_t(wholeCells) * 3;
+        } else {
+            for (int cell = 0; cell < wholeCells; ++cell, s += 3) {
+                quint64 r = 0, g = 0, b = 0;
+                for (const png_byte* end = p + m_cellBytes; p < end; ++p) {
+                    const std::array<quint32, 3>& sum = m_byteSums[*p];
+                    r += sum[0];
+                    g += sum[1];
+                    b += sum[2];
+                }
+                s[0] += r;
+                s[1] += g;
+                s[2] += b;
+            }
+        }
+        // A last square cut by the picture's edge, sample by sample: the bits after the last sample are no pixels.
+        const int mask = (1 << m_bitDepth) - 1;
+        for (int x = wholeCells * m_divisor; x < m_width; ++x) {
+            const int byte = row[size_t(x) * size_t(m_bitDepth) / 8];
+            const int shift = 8 - m_bitDepth * (x % m_samplesPerByte + 1);
+            const QRgb c = m_colours[size_t((byte >> shift) & mask)];
+            s[0] += quint64(qRed(c));
+            s[1] += quint64(qGreen(c));
+            s[2] += quint64(qBlue(c));
+        }
+    }
+
+    // A row of 1-bit grey: the white pixels of each byte of the words that whole squares cover, counted eight
+    // bytes at a time and added up down the rows in 16-bit lanes, which the band's squares take at its end.
+    // Gives the bytes it added.
+    size_t addOneBitWords(const png_byte* row)
+    {
+        constexpr quint64 kLanes = 0x00FF00FF00FF00FFull;
+        for (size_t w = 0; w < m_lanesEven.size(); ++w) {
+            quint64 v;
+            std::memcpy(&v, row + w * 8, sizeof v);
+            v = v - ((v >> 1) & 0x5555555555555555ull);
+            v = (v & 0x3333333333333333ull) + ((v >> 2) & 0x3333333333333333ull);
+            v = (v + (v >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+            m_lanesEven[w] += v & kLanes;
+            m_lanesOdd[w] += (v >> 8) & kLanes;
+        }
+        // A lane holds up to 8 ones a row.
+        if (++m_laneRows == 0xFFFF / 8)
+            takeLanes();
+        return m_lanesEven.size() * 8;
+    }
+
+    void takeLanes()
+    {
+        for (size_t w = 0; w < m_lanesEven.size(); ++w) {
+            for (size_t k = 0; k < 8; ++k) {
+                const quint64 lanes = k % 2 ? m_lanesOdd[w] : m_lanesEven[w];
+                const quint64 ones = (lanes >> (16 * (k / 2))) & 0xFFFF;
+                m_sums[(w * 8 + k) / size_t(m_cellBytes) * 3] += ones * 255;
+            }
+            m_lanesEven[w] = m_lanesOdd[w] = 0;
+        }
+        m_laneRows = 0;
+    }
+
+    void writeRow(int outY, int rows)
+    {
+        if (!m_lanesEven.empty())
+            takeLanes();
+        auto* out = reinterpret_cast<QRgb*>(m_image->scanLine(outY));
+        for (int ox = 0; ox < m_image->width(); ++ox) {
+            const quint64 n = quint64(std::min(m_divisor, m_width - ox * m_divisor)) * quint64(rows);
+            quint64* s = &m_sums[size_t(ox) * 3];
+            if (m_grey) {
+                const int grey = int((s[0] + n / 2) / n);
+                out[ox] = qRgb(grey, grey, grey);
+            } else {
+                out[ox] = qRgb(int((s[0] + n / 2) / n), int((s[1] + n / 2) / n), int((s[2] + n / 2) / n));
+            }
+            s[0] = s[1] = s[2] = 0;
+        }
+    }
+
+private:
+    QImage* m_image;
+    int m_width;
+    int m_bitDepth;
+    int m_divisor;
+    bool m_grey;
+    int m_samplesPerByte;
+    int m_cellBytes;
+    std::array<QRgb, 256> m_colours;
+    std::array<std::array<quint32, 3>, 256> m_byteSums{};
+    std::array<quint16, 256> m_greySums{};  // at most 8 samples of 255
+    std::vector<quint64> m_lanesEven;  // the ones of bytes 0, 2, 4 and 6 of each word
+    std::vector<quint64> m_lanesOdd;   // of bytes 1, 3, 5 and 7
+    int m_laneRows = 0;
+    std::vector<quint64> m_sums;
+};
+
+PngWork::~PngWork() = default;
+
+// The colour of each sample value of a grey or palette picture; a palette index past its entries is black.
+std::array<QRgb, 256> sampleColours(png_structp png, png_infop info, int colourType, int bitDepth)
+{
+    std::array<QRgb, 256> colours{};
+    colours.fill(qRgb(0, 0, 0));
+    const int values = 1 << bitDepth;
+    if (colourType == PNG_COLOR_TYPE_GRAY) {
+        for (int v = 0; v < values; ++v) {
+            const int grey = v * 255 / (values - 1);
+            colours[size_t(v)] = qRgb(grey, grey, grey);
+        }
+        return colours;
+    }
+    png_colorp palette = nullptr;
+    int entries = 0;
+    if (png_get_PLTE(png, info, &palette, &entries) == PNG_INFO_PLTE)
+        for (int i = 0; i < std::min(entries, values); ++i)
+            colours[size_t(i)] = qRgb(palette[i].red, palette[i].green, palette[i].blue);
+    return colours;
+}
+
+// The rows of a grey or palette picture reduced from its packed samples (see PackedReducer).
+void readPacked(png_structp png, png_infop info, PngWork* work, int width, int height, int bitDepth, int colourType)
+{
+    png_read_update_info(png, info);
+    work->packed = std::make_unique<PackedReducer>(&work->image, width, bitDepth, work->divisor,
+                                                   colourType == PNG_COLOR_TYPE_GRAY,
+                                                   sampleColours(png, info, colourType, bitDepth));
+    PackedReducer& reducer = *work->packed;
+    if (png_get_rowbytes(png, info) != reducer.rowBytes())
+        png_error(png, "unexpected row layout");
+    work->row.resize(reducer.rowBytes());
+    const int d = work->divisor;
+    for (int y = 0; y < height; y += d) {
+        const int rows = std::min(d, height - y);
+        for (int r = 0; r < rows; ++r) {
+            png_read_row(png, work->row.data(), nullptr);
+            reducer.addRow(work->row.data());
+        }
+        reducer.writeRow(y / d, rows);
+    }
+}
+
 // All that libpng may leave by a long jump lives in work, not in this frame.
 bool run(png_structp png, png_infop info, PngWork* work)
 {
@@ -287,6 +476,17 @@ bool run(png_structp png, png_infop info, PngWork* work)
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     const bool alpha = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    const int d = work->divisor;
+    const QSize reduced((int(width) + d - 1) / d, (int(height) + d - 1) / d);
+    const bool packed = !alpha && interlace == PNG_INTERLACE_NONE && bitDepth <= 8 && (d * bitDepth) % 8 == 0
+        && (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_PALETTE);
+    if (packed) {
+        work->image = QImage(reduced, QImage::Format_RGB32);
+        if (work->image.isNull())
+            png_error(png, "no memory for the reduced picture");
+        readPacked(png, info, work, int(width), int(height), bitDepth, colourType);
+        return true;
+    }
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_gray_to_rgb(png);
@@ -296,8 +496,6 @@ bool run(png_structp png, png_infop info, PngWork* work)
     if (png_get_rowbytes(png, info) != size_t(width) * size_t(channels))
         png_error(png, "unexpected row layout");
 
-    const int d = work->divisor;
-    const QSize reduced((int(width) + d - 1) / d, (int(height) + d - 1) / d);
     work->image = QImage(reduced, alpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (work->image.isNull())
         png_error(png, "no memory for the reduced picture");
@@ -384,6 +582,11 @@ Result decodePngReduced(QIODevice* device, int divisor)
     if (!png)
         return failure(Error::TooLarge, Format::Png, QStringLiteral("no memory to decode the PNG picture"));
     png_set_user_limits(png, kMaxSidePixels, kMaxSidePixels);
+#ifdef PNG_IGNORE_ADLER32
+    // The checksum of the inflated rows costs as much as reducing them, and the chunks' CRCs already check the
+    // bytes they come from.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_chunk_malloc_max(png, kLargestChunkBytes);
     png_infop info = png_create_info_struct(png);
     const bool ok = info && run(png, info, &work);
