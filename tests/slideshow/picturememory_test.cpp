@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ struct DetailCase
     const char *name;
     QByteArray (*picture)();
     DetailView view;
-    QSize detail;              // the most detail it is shown with
+    QSize detail;              // its full detail
     int aheadBeside;           // neighbours held beside it then
     long long maxAboveStart;   // its peak memory's bound; 0: not measured
 };
@@ -112,8 +113,19 @@ class DetailMemoryTest : public PictureMemoryTest, public ::testing::WithParamIn
 {
 };
 
+// The detail a view of shownPixels is drawn from: no more than about twice their size, so that it is reduced
+// smoothly rather than drawn aliased, unless it is the full detail.
+void expectDetailFor(const QImage &picture, QSize shownPixels, QSize fullDetail, const char *where)
+{
+    EXPECT_GE(picture.width(), std::min(shownPixels.width(), fullDetail.width())) << where;
+    if (picture.size() != fullDetail) {
+        EXPECT_LE(picture.width(), 2 * shownPixels.width()) << where;
+    }
+}
+
 // The picture zoomed to five times its fit, or in the full-screen window (a screen larger than its fitted
-// decode), or both one after the other, with a small picture after it.
+// decode), or both one after the other, with a small picture after it; then, in the full-screen window, its
+// full detail asked for.
 TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
 {
     const DetailCase c = GetParam();
@@ -127,16 +139,28 @@ TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
         if (c.view != DetailView::FullScreen) {
             w->Slider1.setValue(100);
             settle();
-            EXPECT_EQ(w->Image1.picture().size(), c.detail) << "zoomed";
+            const qreal ratio = w->Image1.widget()->devicePixelRatioF();
+            expectDetailFor(w->Image1.picture(),
+                            QSize(qCeil(forms::toPixels(w->Image1.width()) * ratio),
+                                  qCeil(forms::toPixels(w->Image1.height()) * ratio)),
+                            c.detail, "zoomed");
         }
         if (c.view != DetailView::HighestZoom) {
             QSize detail;
-            inFullScreen([&](picmax &) {
+            inFullScreen([&](picmax &pm) {
+                settle();
+                const qreal ratio = pm.Picture1.widget()->devicePixelRatioF();
+                const QSize screen(qCeil(forms::toPixels(pm.Picture1.width()) * ratio),
+                                   qCeil(forms::toPixels(pm.Picture1.height()) * ratio));
+                expectDetailFor(w->pictureFor(screen, statement::DetailUser::FullScreen), screen, c.detail,
+                                "in full screen");
+                w->pictureFor(QSize(100000, 100000), statement::DetailUser::FullScreen);
                 settle();
                 detail = w->pictureFor(QSize(100000, 100000), statement::DetailUser::FullScreen).size();
             });
             EXPECT_EQ(detail, c.detail) << "in full screen";
         }
+        settle();
         EXPECT_EQ(w->aheadPicturesHeld(), c.aheadBeside);
         w.reset();
     };
@@ -157,12 +181,12 @@ INSTANTIATE_TEST_SUITE_P(
         DetailCase{"Png20000InFullScreen", black20000, DetailView::FullScreen, {5000, 5000}, 1, kShownGoal},
         DetailCase{"Scan14000x9900AtTheHighestZoomThenInFullScreen", scan14000x9900,
                    DetailView::HighestZoomThenFullScreen, {7000, 4950}, 1, kShownGoal},
-        // Its full detail alone passes the budget of the view: nothing is held beside it.
-        DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, DetailView::HighestZoom, {12000, 8000}, 0,
-                   0},
+        // Its full detail has a budget of its own beside the view's: the neighbours stay.
+        DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, DetailView::HighestZoomThenFullScreen,
+                   {12000, 8000}, 1, kShownGoal + pictureio::kFullDetailBudgetBytes},
         // Beside the full detail, libjpeg's coefficients while it decodes.
         DetailCase{"ProgressivePhotograph12000x8000AtTheHighestZoom", progressivePhoto12000x8000,
-                   DetailView::HighestZoom, {12000, 8000}, 0,
+                   DetailView::HighestZoomThenFullScreen, {12000, 8000}, 1,
                    pictureio::kFullDetailBudgetBytes + pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 2}),
     [](const auto &info) { return std::string(info.param.name); });
 

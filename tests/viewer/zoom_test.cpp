@@ -432,7 +432,7 @@ protected:
     static constexpr int kDetailWaitMs = 20000;
 };
 
-TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameSizes)
+TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsMoreDetailWithTheSameSizes)
 {
     w->Picture1.setWidth(kViewWidth + 290);
     w->Picture1.setHeight(kViewHeight + 320);
@@ -451,34 +451,46 @@ TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameS
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
     expectSameSizes(shown(), fitted);
 
-    // Twice the fit needs more than the fitted decode holds: at once the fitted decode drawn larger, then the
-    // full detail decoded in the background, at the zoom's own place.
+    // Twice the fit (800 pixels) needs more than the fitted decode holds: at once the fitted decode drawn
+    // larger, then a decode of at most twice the size shown (a quarter, 1200 x 600) made in the background,
+    // at the zoom's own place. It is not the full detail, which the measuring box would get.
     w->Slider1.setValue(40);
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey()) << "the window does not wait for the decode";
     EXPECT_FLOAT_EQ(w->Image1.width(), 2 * kViewWidth);
     EXPECT_TRUE(w->isDecodingDetail());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == kOwnSize; }, kDetailWaitMs));
-    const QImage full = w->Image1.picture();
-    EXPECT_EQ(w->Picture2.picture().cacheKey(), full.cacheKey());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == QSize(1200, 600); }, kDetailWaitMs));
+    const QImage detail = w->Image1.picture();
+    EXPECT_TRUE(w->Picture2.picture().isNull());
     const Shown zoomed = shown();
     expectSameSizes(zoomed, fitted);
     EXPECT_FLOAT_EQ(zoomed.image.width(), 2 * kViewWidth);
     EXPECT_FLOAT_EQ(zoomed.image.left(), -kViewWidth / 2);
     EXPECT_NEAR(zoomed.frame.width(), fitted.frame.width() / 2, 0.01);
-    // The same picture: a pixel of the full detail and the fitted decode's pixel over it agree.
-    const QColor a = full.pixelColor(1200, 1200), b = reduced.pixelColor(150, 150);
+    // The same picture: a pixel of the detail and the fitted decode's pixel over it agree.
+    const QColor a = detail.pixelColor(300, 300), b = reduced.pixelColor(150, 150);
     EXPECT_NEAR(a.red(), b.red(), 48);
     EXPECT_NEAR(a.green(), b.green(), 48);
     EXPECT_NEAR(a.blue(), b.blue(), 48);
 
-    // Back to the fit: the fitted decode again, the full detail kept for the next zoom.
+    // Back to the fit: the fitted decode again, the detail kept for the next zoom that it covers (1200 pixels).
     w->Slider1.setValue(20);
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
     const Shown again = shown();
     expectSameSizes(again, fitted);
     EXPECT_EQ(again.image, fitted.image);
     w->Slider1.setValue(60);
-    EXPECT_EQ(w->Image1.picture().cacheKey(), full.cacheKey()) << "decoded once";
+    EXPECT_EQ(w->Image1.picture().cacheKey(), detail.cacheKey()) << "decoded once";
+    EXPECT_FALSE(w->isDecodingDetail());
+
+    // Five times the fit (2000 pixels): half the picture, decoded in its place.
+    w->Slider1.setValue(100);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), detail.cacheKey()) << "the smaller detail drawn larger meanwhile";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == QSize(2400, 1200); }, kDetailWaitMs));
+    EXPECT_TRUE(w->Picture2.picture().isNull());
+    // The full detail when asked for, given to the measuring box.
+    const QImage full = w->fullPicture();
+    EXPECT_EQ(full.size(), kOwnSize);
+    EXPECT_EQ(w->Picture2.picture().cacheKey(), full.cacheKey());
 
     // The next picture is decoded whole and drops the first one's full detail.
     w->Command2_Click();
@@ -505,12 +517,13 @@ TEST_F(ZoomDetailTest, AZoomBackOrTheNextPictureDropsTheDetailStillDecoding)
     EXPECT_TRUE(w->Picture2.picture().isNull()) << "the dropped decode was not kept";
     EXPECT_FLOAT_EQ(w->Image1.width(), 1.25f * kViewWidth);
 
-    // Zoomed in again: a decode of its own, shown at the zoom of the moment it arrives.
+    // Zoomed in again: a decode of its own for the zoom of the moment it arrives (1600 pixels: half the
+    // picture), shown at that zoom.
     w->Slider1.setValue(40);
     w->Slider1.setValue(80);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == kOwnSize; }, kDetailWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == QSize(2400, 1200); }, kDetailWaitMs));
     EXPECT_FLOAT_EQ(w->Image1.width(), 4 * kViewWidth);
-    EXPECT_EQ(w->Picture2.picture().size(), kOwnSize);
+    EXPECT_TRUE(w->Picture2.picture().isNull());
 
     // The next picture while the previous one's detail decodes: the new picture stays.
     w->Command2_Click();

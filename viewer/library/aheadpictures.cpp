@@ -100,8 +100,10 @@ void statement::readAheadPictures()
         if (bytes.isEmpty() || format == pictureio::Format::Wmf || format == pictureio::Format::Emf
             || format == pictureio::Format::Unknown)
             continue;
-        const qint64 decodingBytes = viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)) + bytes.size();
-        if (heldPictureBytes() + decodingBytes > viewer::kHeldPictureBytes)
+        // The decode with its working memory (a JPEG's coefficients) and the bytes it is made from.
+        const qint64 decodingBytes = viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit))
+            + pictureio::decodeWorkingBytes(bytes) + bytes.size();
+        if (heldPictureBytes() + decodingBytes > viewMemoryLimit(holdsFullDetail()))
             continue;
         // A free place, and a lane that the other neighbour held does not use.
         const auto free = std::find_if(m_ahead.begin(), m_ahead.end(), [](const auto &a) { return !a; });
@@ -118,7 +120,7 @@ void statement::readAheadPictures()
         ahead.decodingBytes = decodingBytes;
         *free = ahead;
         const quint64 number = ahead.number;
-        decodeWorker().start(ahead.lane, bytes, fit, [this, number](pictureio::Result result) {
+        decodeWorker().start(ahead.lane, bytes, fit, decodingBytes, [this, number](pictureio::Result result) {
             for (std::optional<AheadPicture> &a : m_ahead) {
                 if (a && a->number == number)
                     a->result = std::move(result);
@@ -148,9 +150,11 @@ std::optional<pictureio::Result> statement::takeAheadPicture(qint64 row, const Q
 
 qint64 statement::heldPictureBytes() const
 {
-    qint64 held = m_picture.sizeInBytes() + m_fullPicture.sizeInBytes();
-    if (m_fullPicture.isNull() && isDecodingDetail())
-        held += viewer::pictureBytes(viewer::fullDetailSize(m_pictureSize));
+    qint64 held = m_picture.sizeInBytes() + m_detailPicture.sizeInBytes();
+    if (isDecodingDetail())
+        held += m_detailDecodingCost;
+    if (m_decodeWorker)
+        held += m_decodeWorker->droppedRunningBytes();
     for (const std::optional<AheadPicture> &ahead : m_ahead) {
         if (ahead)
             held += ahead->result ? ahead->result->image.sizeInBytes() : ahead->decodingBytes;
@@ -158,10 +162,10 @@ qint64 statement::heldPictureBytes() const
     return held;
 }
 
-void statement::dropAheadPicturesFor(qint64 bytes, bool onWorker)
+void statement::dropAheadPicturesFor(qint64 bytes, qint64 limit, bool onWorker)
 {
     for (std::optional<AheadPicture> &ahead : m_ahead) {
-        if (!ahead || heldPictureBytes() + bytes <= viewer::kHeldPictureBytes)
+        if (!ahead || heldPictureBytes() + bytes <= limit)
             continue;
         // A decode still running lets go of its memory when it ends. The worker runs one decode at a time, so
         // a decode that is to run there comes after it; for one made here it is waited for.

@@ -22,7 +22,7 @@ DecodeWorker::~DecodeWorker()
     m_thread.join();
 }
 
-void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, Done done)
+void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -31,6 +31,7 @@ void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, Don
         job.number = ++m_lastNumber;
         job.bytes = bytes;
         job.fitWithin = fitWithin;
+        job.cost = cost;
         job.done = std::move(done);
     }
     m_wake.notify_all();
@@ -71,6 +72,26 @@ std::optional<pictureio::Result> DecodeWorker::finishNow(int lane)
     return result;
 }
 
+qint64 DecodeWorker::droppedRunningBytes() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_running)
+        return 0;
+    const auto found = m_jobs.find(m_runningLane);
+    return found == m_jobs.end() || found->second.number != m_runningNumber ? m_runningCost : 0;
+}
+
+void DecodeWorker::waitForDropped()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [&] {
+        if (!m_running)
+            return true;
+        const auto found = m_jobs.find(m_runningLane);
+        return found != m_jobs.end() && found->second.number == m_runningNumber;
+    });
+}
+
 int DecodeWorker::decodesStarted() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -107,6 +128,9 @@ void DecodeWorker::run()
         const QSize fitWithin = job.fitWithin;
         ++m_started;
         m_running = true;
+        m_runningLane = lane;
+        m_runningNumber = number;
+        m_runningCost = job.cost;
         lock.unlock();
 
         pictureio::Result result;
@@ -118,10 +142,13 @@ void DecodeWorker::run()
 
         lock.lock();
         m_running = false;
+        m_runningCost = 0;
         const auto now = m_jobs.find(lane);
         // Replaced or dropped while it ran: its result goes.
-        if (now == m_jobs.end() || now->second.number != number)
+        if (now == m_jobs.end() || now->second.number != number) {
+            m_finished.notify_all();
             continue;
+        }
         now->second.result = std::move(result);
         now->second.state = State::Finished;
         now->second.bytes = QByteArray();

@@ -32,8 +32,10 @@ public:
     DecodeWorker(const DecodeWorker &) = delete;
     DecodeWorker &operator=(const DecodeWorker &) = delete;
 
-    // Decodes bytes for a view of fitWithin (an empty size: the picture's full detail) in lane.
-    void start(int lane, const QByteArray &bytes, QSize fitWithin, Done done);
+    // Decodes bytes for a view of fitWithin (an empty size: the picture's full detail) in lane. cost is the
+    // memory the decode takes while it runs, its bytes included: the caller counts it while the job is its
+    // own, the worker once it was dropped while running (droppedRunningBytes).
+    void start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done);
     // Drops the lane's job; its callback is never called.
     void cancel(int lane);
     // Whether the lane holds a job, started or not, whose result has not been handed over.
@@ -42,6 +44,11 @@ public:
     // it), nothing when it has not started (it is dropped: the caller decodes for itself, sooner than the
     // thread could start it); its callback is not called. Nothing when the lane is empty.
     std::optional<pictureio::Result> finishNow(int lane);
+    // The memory still taken by a decode that runs on after its job was dropped or replaced: nobody else counts
+    // it, and it is let go of only when the decode ends.
+    qint64 droppedRunningBytes() const;
+    // Waits for a dropped decode still running to end.
+    void waitForDropped();
     // Decodes run so far on the thread, finished or not (for tests).
     int decodesStarted() const;
     // Nothing waits and nothing runs, not even a dropped job (for tests).
@@ -54,6 +61,7 @@ private:
         quint64 number = 0;
         QByteArray bytes;
         QSize fitWithin;
+        qint64 cost = 0;
         Done done;
         State state = State::Waiting;
         pictureio::Result result;
@@ -69,6 +77,9 @@ private:
     quint64 m_lastNumber = 0;
     int m_started = 0;
     bool m_running = false;
+    int m_runningLane = -1;
+    quint64 m_runningNumber = 0;
+    qint64 m_runningCost = 0;
     bool m_ending = false;
     QObject m_receiver; // lives on the thread that made the worker; callbacks run there
     std::thread m_thread;

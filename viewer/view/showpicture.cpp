@@ -81,7 +81,8 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
         }
         decoded = library::EarlyPicture::take(bytes, fit);
         if (!decoded)
-            makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)));
+            makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit))
+                                   + pictureio::decodeWorkingBytes(bytes));
     }
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
@@ -163,8 +164,8 @@ void statement::FitPictureLayout(FitHook hook)
     // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
     // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
     step([&] {
-        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
-            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
+        if (m_picture.size() == m_pictureSize || m_detailPicture.size() == m_pictureSize) {
+            Picture2.setPicture(m_detailPicture.size() == m_pictureSize ? m_detailPicture : m_picture);
         } else {
             Picture2.setPicture(QImage());
             Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
@@ -226,13 +227,15 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
     const bool reduced = m_picture.size() != m_pictureSize;
     m_pictureRecord = reduced && record && record->file ? std::move(record) : std::nullopt;
     m_pictureBytes = reduced && !m_pictureRecord ? bytes : QByteArray();
-    m_fullPicture = QImage();
-    // The full detail of the picture shown before is not wanted any more, decoded or not.
+    m_pictureByteCount = reduced ? bytes.size() : 0;
+    m_pictureWorkingBytes = reduced ? pictureio::decodeWorkingBytes(bytes) : 0;
+    m_detailPicture = QImage();
+    m_detailDivisor = 0;
+    // The detail of the picture shown before is not wanted any more, decoded or not.
     ++m_pictureNumber;
-    m_zoomWantsDetail = false;
-    m_fullScreenWantsDetail = false;
-    if (m_decodeWorker)
-        m_decodeWorker->cancel(DetailLane);
+    m_zoomDetailDivisor = 0;
+    m_fullScreenDetailDivisor = 0;
+    cancelDetailDecode();
 }
 
 bool statement::hasDetailBytes() const
@@ -294,55 +297,116 @@ bool statement::isDecodingDetail() const
     return m_decodeWorker && m_decodeWorker->holds(DetailLane);
 }
 
+void statement::cancelDetailDecode()
+{
+    if (m_decodeWorker)
+        m_decodeWorker->cancel(DetailLane);
+    m_detailDecodingDivisor = 0;
+    m_detailDecodingCost = 0;
+}
+
+int statement::fullDetailDivisor() const
+{
+    return pictureio::reductionWithin(m_pictureSize, viewer::kFullDetailPixels);
+}
+
+int statement::detailDivisorFor(QSize shownPixels) const
+{
+    return std::max(pictureio::reductionFor(m_pictureSize, shownPixels), fullDetailDivisor());
+}
+
+int statement::wantedDetailDivisor() const
+{
+    // The full-screen window covers the view: while it is shown the view's zoom is not seen, and once it is
+    // gone what it asked for is not wanted any more.
+    const int fullScreen = m_picmax && m_picmax->isShown() ? m_fullScreenDetailDivisor : 0;
+    return fullScreen != 0 ? fullScreen : m_zoomDetailDivisor;
+}
+
+qint64 statement::detailDecodeCost(int divisor) const
+{
+    return viewer::pictureBytes(pictureio::reducedSize(m_pictureSize, divisor)) + m_pictureWorkingBytes
+        + m_pictureByteCount;
+}
+
+bool statement::holdsFullDetail() const
+{
+    const int full = fullDetailDivisor();
+    return (!m_detailPicture.isNull() && m_detailDivisor == full)
+        || (isDecodingDetail() && m_detailDecodingDivisor == full);
+}
+
+qint64 statement::viewMemoryLimit(bool withFullDetail) const
+{
+    return viewer::kHeldPictureBytes + (withFullDetail ? pictureio::kFullDetailBudgetBytes : 0);
+}
+
 QImage statement::fullPicture()
 {
     settleArrivingPicture();
-    if (!m_fullPicture.isNull())
-        return m_fullPicture;
+    const int full = fullDetailDivisor();
+    if (!m_detailPicture.isNull() && m_detailDivisor == full)
+        return m_detailPicture;
     if (!hasDetailBeyondShown() || !hasDetailBytes())
         return m_picture;
     // A decode under way is waited for rather than made twice.
     std::optional<pictureio::Result> loaded;
-    if (m_decodeWorker)
+    if (m_decodeWorker && m_detailDecodingDivisor == full)
         loaded = m_decodeWorker->finishNow(DetailLane);
+    cancelDetailDecode();
     if (!loaded) {
-        makeRoomForFullDetail(false);
+        makeRoomForFullDetail();
         loaded = pictureio::decodeFullDetail(detailBytes());
     }
-    return keepFullDetail(std::move(*loaded)) ? m_fullPicture : m_picture;
+    return keepDetail(std::move(*loaded), full) ? m_detailPicture : m_picture;
 }
 
-bool statement::keepFullDetail(pictureio::Result result)
+bool statement::keepDetail(pictureio::Result result, int divisor)
 {
-    // The picture decoded once already; a full decode that fails (no memory for it) keeps the fitted one.
+    // The picture decoded once already; a decode that fails (no memory for it) keeps what is held.
     if (!result.isOk() || result.image.isNull())
         return false;
-    m_fullPicture = std::move(result.image);
+    m_detailPicture = std::move(result.image);
+    m_detailDivisor = divisor;
     // The measuring box stays at the picture's own size when the budget holds less than all of it.
-    if (m_fullPicture.size() == m_pictureSize)
-        step([&] { Picture2.setPicture(m_fullPicture); });
+    if (m_detailPicture.size() == m_pictureSize)
+        step([&] { Picture2.setPicture(m_detailPicture); });
     return true;
 }
 
-void statement::makeRoomForFullDetail(bool onWorker)
+void statement::makeRoomForFullDetail()
 {
-    dropAheadPicturesFor(viewer::pictureBytes(viewer::fullDetailSize(m_pictureSize)), onWorker);
+    // Any other detail goes: the full detail serves every zoom while it is held.
+    m_detailPicture = QImage();
+    m_detailDivisor = 0;
+    const qint64 cost = detailDecodeCost(fullDetailDivisor());
+    const qint64 limit = viewMemoryLimit(true);
+    dropAheadPicturesFor(cost, limit, false);
+    if (m_decodeWorker && heldPictureBytes() + cost > limit)
+        m_decodeWorker->waitForDropped();
 }
 
 void statement::makeRoomForShownDecode(qint64 bytes)
 {
-    // The picture about to be decoded takes the place of the one shown, whose full detail is not wanted any
-    // more: a decode of it that has not started never starts. Where both pictures would pass the budget, the
-    // neighbours go first, then the picture shown with its full detail: the view is empty while the new one
-    // decodes, as it is after a picture that fails.
-    if (m_decodeWorker)
-        m_decodeWorker->cancel(DetailLane);
-    m_zoomWantsDetail = false;
-    m_fullScreenWantsDetail = false;
-    dropAheadPicturesFor(bytes, false);
-    if (heldPictureBytes() + bytes <= viewer::kHeldPictureBytes)
+    // The picture about to be decoded takes the place of the one shown, whose detail is not wanted any more:
+    // a decode of it that has not started never starts, and one still running is waited for where both would
+    // pass the budget. Where the pictures held and the new one would pass it, the neighbours go first, then
+    // the picture shown: the view is empty while the new one decodes, as it is after a picture that fails.
+    cancelDetailDecode();
+    m_zoomDetailDivisor = 0;
+    m_fullScreenDetailDivisor = 0;
+    if (!m_detailPicture.isNull()) {
+        m_detailPicture = QImage();
+        m_detailDivisor = 0;
+        step([&] { Image1.setPicture(m_picture); });
+        step([&] { Picture2.setPicture(m_picture.size() == m_pictureSize ? m_picture : QImage()); });
+    }
+    const qint64 limit = viewMemoryLimit(false);
+    dropAheadPicturesFor(bytes, limit, false);
+    if (m_decodeWorker && heldPictureBytes() + bytes > limit)
+        m_decodeWorker->waitForDropped();
+    if (heldPictureBytes() + bytes <= limit)
         return;
-    m_fullPicture = QImage();
     m_picture = QImage();
     step([&] { Image1.setPicture(QImage()); });
     step([&] { Image2.setPicture(QImage()); });
@@ -359,43 +423,68 @@ bool statement::hasDetailBeyondShown() const
 QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
     settleArrivingPicture();
-    bool &wants = user == DetailUser::Zoom ? m_zoomWantsDetail : m_fullScreenWantsDetail;
+    int &wanted = user == DetailUser::Zoom ? m_zoomDetailDivisor : m_fullScreenDetailDivisor;
     // The fitted decode serves while it covers what is shown, or holds all the detail the budget allows.
     if (!hasDetailBeyondShown()
         || (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())) {
-        wants = false;
-        // Nobody waits for the full detail any more: its decode goes, and starts again when it is wanted.
-        if (!m_zoomWantsDetail && !m_fullScreenWantsDetail && m_decodeWorker)
-            m_decodeWorker->cancel(DetailLane);
+        wanted = 0;
+        // Nobody waits for more detail any more: its decode goes, and starts again when it is wanted.
+        if (wantedDetailDivisor() == 0)
+            cancelDetailDecode();
         return m_picture;
     }
-    if (!m_fullPicture.isNull())
-        return m_fullPicture;
-    wants = true;
-    requestFullDetail();
-    return m_picture;
+    wanted = detailDivisorFor(shownPixels);
+    const int divisor = wantedDetailDivisor();
+    if (!m_detailPicture.isNull() && m_detailDivisor == divisor) {
+        if (isDecodingDetail())
+            cancelDetailDecode();
+        return m_detailPicture;
+    }
+    requestDetail(divisor);
+    // Meanwhile the detail held for another zoom, or else the fitted decode, drawn at the size asked for.
+    return m_detailPicture.isNull() ? m_picture : m_detailPicture;
 }
 
-void statement::requestFullDetail()
+void statement::requestDetail(int divisor)
 {
-    if (!hasDetailBytes() || isDecodingDetail())
+    if (!hasDetailBytes() || (isDecodingDetail() && m_detailDecodingDivisor == divisor))
         return;
+    cancelDetailDecode();
     const QByteArray bytes = detailBytes();
     if (bytes.isEmpty())
         return;
-    makeRoomForFullDetail(true);
+    const int full = fullDetailDivisor();
+    const qint64 cost = detailDecodeCost(divisor);
+    const qint64 limit = viewMemoryLimit(divisor == full || (!m_detailPicture.isNull() && m_detailDivisor == full));
+    // Room for the decode: the neighbours go first, then the detail held for another zoom. The decode itself
+    // is held to the budgets of its decoder.
+    dropAheadPicturesFor(cost, limit, true);
+    if (!m_detailPicture.isNull() && heldPictureBytes() + cost > limit) {
+        m_detailPicture = QImage();
+        m_detailDivisor = 0;
+    }
     const quint64 number = m_pictureNumber;
-    decodeWorker().start(DetailLane, bytes, QSize(),
-                         [this, number](pictureio::Result result) { fullDetailArrived(number, std::move(result)); });
+    m_detailDecodingDivisor = divisor;
+    m_detailDecodingCost = cost;
+    const QSize view = divisor == full ? QSize() : pictureio::viewForReduction(m_pictureSize, divisor);
+    decodeWorker().start(DetailLane, bytes, view, cost, [this, number, divisor](pictureio::Result result) {
+        detailArrived(number, divisor, std::move(result));
+    });
 }
 
-void statement::fullDetailArrived(quint64 pictureNumber, pictureio::Result result)
+void statement::detailArrived(quint64 pictureNumber, int divisor, pictureio::Result result)
 {
-    // A decode for a picture shown before, or one the window decoded itself meanwhile, is not wanted.
-    if (pictureNumber != m_pictureNumber || !m_fullPicture.isNull() || !keepFullDetail(std::move(result)))
+    // A decode for a picture shown before, or one not wanted any more, is not kept.
+    if (pictureNumber != m_pictureNumber || divisor != m_detailDecodingDivisor)
         return;
-    if (m_zoomWantsDetail)
+    m_detailDecodingDivisor = 0;
+    m_detailDecodingCost = 0;
+    if (!keepDetail(std::move(result), divisor))
+        return;
+    if (m_zoomDetailDivisor != 0)
         step([&] { showFullDetailPicture(); });
-    if (m_fullScreenWantsDetail && m_picmax)
+    if (m_fullScreenDetailDivisor != 0 && m_picmax)
         step([&] { m_picmax->showArrivedDetail(); });
+    // The neighbours dropped to make room for the decode come back when they fit beside what it holds.
+    scheduleAheadPictures();
 }

@@ -240,12 +240,13 @@ public:
     // The decode read ahead of the picture of record row, when it was made of a picture of bytes' size for a
     // view that decodes it as fit does; it is let go of either way.
     std::optional<pictureio::Result> takeAheadPicture(qint64 row, const QByteArray &bytes, QSize fit);
-    // The memory the view's decoded pictures take: the picture shown, its full detail (or the decode of it under
-    // way) and the neighbours (their decodes, or what they will take while they decode).
+    // The memory the view's decoded pictures take, and the decodes under way with their working memory: the
+    // picture shown, its detail (or the decode of it under way), the neighbours (their decodes, or what they
+    // take while they decode) and a decode that runs on after it was dropped.
     qint64 heldPictureBytes() const;
-    // Lets go of neighbours' decodes while the pictures held and bytes more would pass the budget of the view;
-    // onWorker: the bytes are taken by a decode on the worker.
-    void dropAheadPicturesFor(qint64 bytes, bool onWorker);
+    // Lets go of neighbours' decodes while the pictures held and bytes more would pass limit; onWorker: the
+    // bytes are taken by a decode on the worker.
+    void dropAheadPicturesFor(qint64 bytes, qint64 limit, bool onWorker);
     // Neighbours' decodes held and finished, and the one of record row (null when none; for tests).
     int aheadPicturesHeld() const;
     QImage aheadPicture(qint64 row) const;
@@ -391,11 +392,12 @@ public:
     // Who shows the picture larger than fitted: the zoomed view or the full-screen window.
     enum class DetailUser { Zoom, FullScreen };
     // The shown picture with detail enough to be drawn over shownPixels device pixels for user: the fitted
-    // decode while it covers them; beyond, the full detail once it is decoded, and until then the fitted decode
-    // (drawn larger) while the full detail is decoded in the background. A user that no longer needs the full
-    // detail lets go of its decode; when it arrives, the view and the full-screen window show it.
+    // decode while it covers them; beyond, a decode of at most about twice shownPixels (the full detail at the
+    // most zoom) once it is decoded, and until then the detail held before or the fitted decode, drawn larger,
+    // while it is decoded in the background. A user that no longer needs more detail lets go of its decode;
+    // when it arrives, the view and the full-screen window show it.
     QImage pictureFor(QSize shownPixels, DetailUser user);
-    // Whether a decode of the full detail is under way.
+    // Whether a decode of more detail is under way.
     bool isDecodingDetail() const;
     // The worker that decodes the full detail and the neighbours' pictures.
     viewer::DecodeWorker &decodeWorker();
@@ -449,21 +451,46 @@ private:
     // Marks asked for while the picture was arriving: drawn when it has come in.
     bool m_marksAwaitPicture = false;
     QSize m_pictureSize;
-    QImage m_fullPicture;
+    // The memory a decode of the shown picture takes beside the picture it makes (a JPEG's coefficients), and
+    // its bytes' size: what a decode of more detail costs while it runs.
+    qint64 m_pictureWorkingBytes = 0;
+    qint64 m_pictureByteCount = 0;
+    // More detail than the fitted decode holds, for a zoom or a screen larger than it: a decode reduced by
+    // m_detailDivisor, no more than about twice the size it is drawn at, so that drawing it smaller blurs
+    // rather than aliases; at the most zoom, the full detail.
+    QImage m_detailPicture;
+    int m_detailDivisor = 0;
+    // The decode of more detail under way on the worker: its divisor and what it takes while it runs.
+    int m_detailDecodingDivisor = 0;
+    qint64 m_detailDecodingCost = 0;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
     quint64 m_pictureNumber = 0;
-    bool m_zoomWantsDetail = false;
-    bool m_fullScreenWantsDetail = false;
-    void requestFullDetail();
+    // The divisor of the detail each user asks for; 0 while the fitted decode serves it.
+    int m_zoomDetailDivisor = 0;
+    int m_fullScreenDetailDivisor = 0;
+    // The divisor of the full detail (the picture whole within kFullDetailPixels), and the one that gives detail
+    // enough for shownPixels within at most about twice their size.
+    int fullDetailDivisor() const;
+    int detailDivisorFor(QSize shownPixels) const;
+    // The divisor the users of the detail ask for together: the most detail either needs.
+    int wantedDetailDivisor() const;
+    void requestDetail(int divisor);
+    void cancelDetailDecode();
+    // What a decode of the shown picture reduced by divisor takes while it runs.
+    qint64 detailDecodeCost(int divisor) const;
     // Whether the budget of the full detail holds more of the picture than its fitted decode shows.
     bool hasDetailBeyondShown() const;
-    // Room within the budget of the view for the full detail of the picture shown (decoded on the worker or
-    // here), and for a decode of bytes that is to take the picture's place.
-    void makeRoomForFullDetail(bool onWorker);
+    // The most memory the view's decoded pictures take together: the budget of the view, and beside it the
+    // full detail's own budget while a full detail is held or decoded for a zoom.
+    qint64 viewMemoryLimit(bool withFullDetail) const;
+    bool holdsFullDetail() const;
+    // Room for the full detail of the picture shown decoded here, and for a decode of bytes that is to take
+    // the picture's place.
+    void makeRoomForFullDetail();
     void makeRoomForShownDecode(qint64 bytes);
-    void fullDetailArrived(quint64 pictureNumber, pictureio::Result result);
-    // Keeps a full-detail decode of the shown picture and gives it to the detail box; false when it failed.
-    bool keepFullDetail(pictureio::Result result);
+    void detailArrived(quint64 pictureNumber, int divisor, pictureio::Result result);
+    // Keeps a decode of more detail of the shown picture, the full detail to the detail box; false when it failed.
+    bool keepDetail(pictureio::Result result, int divisor);
     std::unique_ptr<viewer::DecodeWorker> m_decodeWorker;
     struct AheadPicture
     {
