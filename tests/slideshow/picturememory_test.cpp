@@ -190,6 +190,94 @@ INSTANTIATE_TEST_SUITE_P(
                    pictureio::kFullDetailBudgetBytes + pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 2}),
     [](const auto &info) { return std::string(info.param.name); });
 
+enum class Overlap
+{
+    ZoomedToTheTopThenNext,
+    ZoomedToTheTopThenNextInFullScreen,
+    FullScreenFitted,
+};
+
+struct OverlapCase
+{
+    const char *name;
+    QByteArray (*picture)();
+    Overlap path;
+    long long maxAboveStart;
+};
+
+class OverlapMemoryTest : public PictureMemoryTest, public ::testing::WithParamInterface<OverlapCase>
+{
+};
+
+// Three records of a big photograph. Zoomed to the top, then next at once: the decode of the zoom's detail
+// still runs while the next picture decodes, and the neighbours are decoded ahead around both; then the same
+// once the detail is in, so that it is held while the next picture decodes. In the full-screen window, next is
+// pressed there. Shown fitted in the full-screen window, the screen is painted from a decode for its size, not
+// from the full detail. Every decode under way is counted with what it holds while it runs.
+TEST_P(OverlapMemoryTest, DecodesUnderWayAreCountedTogether)
+{
+    const OverlapCase c = GetParam();
+    const QByteArray photograph = c.picture();
+    handOver({photograph, photograph, photograph});
+    const long long above = peakInChild([&] {
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        settle();
+        switch (c.path) {
+        case Overlap::ZoomedToTheTopThenNext:
+            w->Slider1.setValue(100);
+            w->Command2_Click();
+            settle();
+            EXPECT_EQ(position(), QStringLiteral("2"));
+            w->Slider1.setValue(100);
+            settle();
+            EXPECT_NE(w->Image1.picture().cacheKey(), w->shownPicture().cacheKey()) << "zoomed with more detail";
+            w->Command2_Click();
+            settle();
+            EXPECT_EQ(position(), QStringLiteral("3"));
+            break;
+        case Overlap::ZoomedToTheTopThenNextInFullScreen:
+            w->Slider1.setValue(100);
+            inFullScreen([&](picmax &pm) {
+                pm.Image2_Click();
+                settle();
+                EXPECT_EQ(position(), QStringLiteral("2"));
+            });
+            break;
+        case Overlap::FullScreenFitted:
+            inFullScreen([&](picmax &) {
+                settle();
+                EXPECT_TRUE(w->Picture2.picture().isNull()) << "the full detail is not decoded";
+            });
+            break;
+        }
+        EXPECT_FALSE(w->shownPicture().isNull());
+        w.reset();
+    });
+    ASSERT_GE(above, 0);
+    EXPECT_LT(above, c.maxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+// A decode held to its decoder's budgets may take, while it runs, what a progressive photograph's coefficients
+// take (275 MiB) beside the picture it makes: the view then starts no other decode beside it.
+constexpr long long kProgressiveGoal = pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 4;
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlap, OverlapMemoryTest,
+    ::testing::Values(
+        OverlapCase{"BaselineZoomedToTheTopThenNext", photo12000x8000, Overlap::ZoomedToTheTopThenNext, kShownGoal},
+        OverlapCase{"BaselineZoomedToTheTopThenNextInFullScreen", photo12000x8000,
+                    Overlap::ZoomedToTheTopThenNextInFullScreen, kShownGoal},
+        OverlapCase{"BaselineInFullScreenFitted", photo12000x8000, Overlap::FullScreenFitted, kShownGoal},
+        OverlapCase{"ProgressiveZoomedToTheTopThenNext", progressivePhoto12000x8000, Overlap::ZoomedToTheTopThenNext,
+                    kProgressiveGoal},
+        OverlapCase{"ProgressiveZoomedToTheTopThenNextInFullScreen", progressivePhoto12000x8000,
+                    Overlap::ZoomedToTheTopThenNextInFullScreen, kProgressiveGoal},
+        OverlapCase{"ProgressiveInFullScreenFitted", progressivePhoto12000x8000, Overlap::FullScreenFitted,
+                    kProgressiveGoal}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct ReadAheadCase
 {
     const char *name;
