@@ -260,8 +260,10 @@ TEST_P(OverlapMemoryTest, DecodesUnderWayAreCountedTogether)
 }
 
 // A decode held to its decoder's budgets may take, while it runs, what a progressive photograph's coefficients
-// take (275 MiB) beside the picture it makes: the view then starts no other decode beside it.
+// take (275 MiB) beside the picture it makes: the view then starts no other decode beside it. Zoomed, the
+// detail's decode makes a larger picture beside them.
 constexpr long long kProgressiveGoal = pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 4;
+constexpr long long kProgressiveZoomedGoal = pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 2;
 
 INSTANTIATE_TEST_SUITE_P(
     Overlap, OverlapMemoryTest,
@@ -271,9 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Overlap::ZoomedToTheTopThenNextInFullScreen, kShownGoal},
         OverlapCase{"BaselineInFullScreenFitted", photo12000x8000, Overlap::FullScreenFitted, kShownGoal},
         OverlapCase{"ProgressiveZoomedToTheTopThenNext", progressivePhoto12000x8000, Overlap::ZoomedToTheTopThenNext,
-                    kProgressiveGoal},
+                    kProgressiveZoomedGoal},
         OverlapCase{"ProgressiveZoomedToTheTopThenNextInFullScreen", progressivePhoto12000x8000,
-                    Overlap::ZoomedToTheTopThenNextInFullScreen, kProgressiveGoal},
+                    Overlap::ZoomedToTheTopThenNextInFullScreen, kProgressiveZoomedGoal},
         OverlapCase{"ProgressiveInFullScreenFitted", progressivePhoto12000x8000, Overlap::FullScreenFitted,
                     kProgressiveGoal}),
     [](const auto &info) { return std::string(info.param.name); });

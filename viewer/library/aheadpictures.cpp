@@ -103,7 +103,12 @@ void statement::readAheadPictures()
         // The decode with its working memory (a JPEG's coefficients) and the bytes it is made from.
         const qint64 decodingBytes = viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit))
             + pictureio::decodeWorkingBytes(bytes) + bytes.size();
-        if (heldPictureBytes() + decodingBytes > viewMemoryLimit(holdsFullDetail()))
+        // Within the budget of the view beside the picture shown and the other neighbour, and with the detail of
+        // a zoom within both budgets together (a decode of the detail may take more than its own while it runs).
+        const qint64 held = heldPictureBytes();
+        const qint64 detail = detailHeldBytes();
+        if (held - detail + decodingBytes > viewMemoryLimit(false)
+            || held + decodingBytes > viewMemoryLimit(detail > 0))
             continue;
         // A free place, and a lane that the other neighbour held does not use.
         const auto free = std::find_if(m_ahead.begin(), m_ahead.end(), [](const auto &a) { return !a; });

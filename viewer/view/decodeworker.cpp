@@ -22,7 +22,7 @@ DecodeWorker::~DecodeWorker()
     m_thread.join();
 }
 
-void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done)
+void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done, QSize scaledTo)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -32,6 +32,7 @@ void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, qin
         job.bytes = bytes;
         job.fitWithin = fitWithin;
         job.cost = cost;
+        job.scaledTo = scaledTo;
         job.done = std::move(done);
     }
     m_wake.notify_all();
@@ -126,6 +127,7 @@ void DecodeWorker::run()
         const quint64 number = job.number;
         const QByteArray bytes = job.bytes;
         const QSize fitWithin = job.fitWithin;
+        const QSize scaledTo = job.scaledTo;
         ++m_started;
         m_running = true;
         m_runningLane = lane;
@@ -136,6 +138,8 @@ void DecodeWorker::run()
         pictureio::Result result;
         try {
             result = fitWithin.isEmpty() ? pictureio::decodeFullDetail(bytes) : pictureio::decode(bytes, fitWithin);
+            if (result.isOk() && scaledTo.isValid() && !result.image.isNull() && result.image.size() != scaledTo)
+                result.image = pictureio::scaledSmoothly(std::move(result.image), scaledTo);
         } catch (const std::bad_alloc &) {
             result.error = pictureio::Error::TooLarge;
         }

@@ -35,7 +35,8 @@ public:
     // Decodes bytes for a view of fitWithin (an empty size: the picture's full detail) in lane. cost is the
     // memory the decode takes while it runs, its bytes included: the caller counts it while the job is its
     // own, the worker once it was dropped while running (droppedRunningBytes).
-    void start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done);
+    // scaledTo, when valid, is the size the decode is then reduced to smoothly, on the thread.
+    void start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done, QSize scaledTo = QSize());
     // Drops the lane's job; its callback is never called.
     void cancel(int lane);
     // Whether the lane holds a job, started or not, whose result has not been handed over.
@@ -61,6 +62,7 @@ private:
         quint64 number = 0;
         QByteArray bytes;
         QSize fitWithin;
+        QSize scaledTo;
         qint64 cost = 0;
         Done done;
         State state = State::Waiting;

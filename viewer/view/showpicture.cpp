@@ -230,11 +230,10 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
     m_pictureByteCount = reduced ? bytes.size() : 0;
     m_pictureWorkingBytes = reduced ? pictureio::decodeWorkingBytes(bytes) : 0;
     m_detailPicture = QImage();
-    m_detailDivisor = 0;
     // The detail of the picture shown before is not wanted any more, decoded or not.
     ++m_pictureNumber;
-    m_zoomDetailDivisor = 0;
-    m_fullScreenDetailDivisor = 0;
+    m_zoomDetailSize = QSize();
+    m_fullScreenDetailSize = QSize();
     cancelDetailDecode();
 }
 
@@ -301,7 +300,7 @@ void statement::cancelDetailDecode()
 {
     if (m_decodeWorker)
         m_decodeWorker->cancel(DetailLane);
-    m_detailDecodingDivisor = 0;
+    m_detailDecodingSize = QSize();
     m_detailDecodingCost = 0;
 }
 
@@ -310,64 +309,77 @@ int statement::fullDetailDivisor() const
     return pictureio::reductionWithin(m_pictureSize, viewer::kFullDetailPixels);
 }
 
-int statement::detailDivisorFor(QSize shownPixels) const
+QSize statement::detailSizeFor(QSize shownPixels) const
 {
-    return std::max(pictureio::reductionFor(m_pictureSize, shownPixels), fullDetailDivisor());
+    const QSize full = viewer::fullDetailSize(m_pictureSize);
+    if (shownPixels.width() * 2 > full.width() || shownPixels.height() * 2 > full.height())
+        return full;
+    return shownPixels;
 }
 
-int statement::wantedDetailDivisor() const
+QSize statement::wantedDetailSize() const
 {
     // The full-screen window covers the view: while it is shown the view's zoom is not seen, and once it is
     // gone what it asked for is not wanted any more.
-    const int fullScreen = m_picmax && m_picmax->isShown() ? m_fullScreenDetailDivisor : 0;
-    return fullScreen != 0 ? fullScreen : m_zoomDetailDivisor;
+    if (m_picmax && m_picmax->isShown() && !m_fullScreenDetailSize.isEmpty())
+        return m_fullScreenDetailSize;
+    return m_zoomDetailSize;
 }
 
-qint64 statement::detailDecodeCost(int divisor) const
+int statement::detailDecodeDivisor(QSize size) const
 {
-    return viewer::pictureBytes(pictureio::reducedSize(m_pictureSize, divisor)) + m_pictureWorkingBytes
+    const int full = fullDetailDivisor();
+    if (size == viewer::fullDetailSize(m_pictureSize))
+        return full;
+    // Twice the sides of the detail, where that is less than the full detail; else the decode that covers it.
+    const int covering = std::max(pictureio::reductionFor(m_pictureSize, size), full);
+    return covering / 2 > full ? covering / 2 : covering;
+}
+
+qint64 statement::detailDecodeCost(QSize size) const
+{
+    // The decode, and the detail reduced from it beside it for a moment.
+    const QSize decoded = pictureio::reducedSize(m_pictureSize, detailDecodeDivisor(size));
+    return viewer::pictureBytes(decoded) + (decoded == size ? 0 : viewer::pictureBytes(size)) + m_pictureWorkingBytes
         + m_pictureByteCount;
 }
 
-bool statement::holdsFullDetail() const
+qint64 statement::detailHeldBytes() const
 {
-    const int full = fullDetailDivisor();
-    return (!m_detailPicture.isNull() && m_detailDivisor == full)
-        || (isDecodingDetail() && m_detailDecodingDivisor == full);
+    return m_detailPicture.sizeInBytes() + (isDecodingDetail() ? m_detailDecodingCost : 0);
 }
 
-qint64 statement::viewMemoryLimit(bool withFullDetail) const
+qint64 statement::viewMemoryLimit(bool withDetail) const
 {
-    return viewer::kHeldPictureBytes + (withFullDetail ? pictureio::kFullDetailBudgetBytes : 0);
+    return viewer::kHeldPictureBytes + (withDetail ? pictureio::kFullDetailBudgetBytes : 0);
 }
 
 QImage statement::fullPicture()
 {
     settleArrivingPicture();
-    const int full = fullDetailDivisor();
-    if (!m_detailPicture.isNull() && m_detailDivisor == full)
+    const QSize full = viewer::fullDetailSize(m_pictureSize);
+    if (!m_detailPicture.isNull() && m_detailPicture.size() == full)
         return m_detailPicture;
     if (!hasDetailBeyondShown() || !hasDetailBytes())
         return m_picture;
     // A decode under way is waited for rather than made twice.
     std::optional<pictureio::Result> loaded;
-    if (m_decodeWorker && m_detailDecodingDivisor == full)
+    if (m_decodeWorker && m_detailDecodingSize == full)
         loaded = m_decodeWorker->finishNow(DetailLane);
     cancelDetailDecode();
     if (!loaded) {
         makeRoomForFullDetail();
         loaded = pictureio::decodeFullDetail(detailBytes());
     }
-    return keepDetail(std::move(*loaded), full) ? m_detailPicture : m_picture;
+    return keepDetail(std::move(*loaded)) ? m_detailPicture : m_picture;
 }
 
-bool statement::keepDetail(pictureio::Result result, int divisor)
+bool statement::keepDetail(pictureio::Result result)
 {
     // The picture decoded once already; a decode that fails (no memory for it) keeps what is held.
     if (!result.isOk() || result.image.isNull())
         return false;
     m_detailPicture = std::move(result.image);
-    m_detailDivisor = divisor;
     // The measuring box stays at the picture's own size when the budget holds less than all of it.
     if (m_detailPicture.size() == m_pictureSize)
         step([&] { Picture2.setPicture(m_detailPicture); });
@@ -378,8 +390,7 @@ void statement::makeRoomForFullDetail()
 {
     // Any other detail goes: the full detail serves every zoom while it is held.
     m_detailPicture = QImage();
-    m_detailDivisor = 0;
-    const qint64 cost = detailDecodeCost(fullDetailDivisor());
+    const qint64 cost = detailDecodeCost(viewer::fullDetailSize(m_pictureSize));
     const qint64 limit = viewMemoryLimit(true);
     dropAheadPicturesFor(cost, limit, false);
     if (m_decodeWorker && heldPictureBytes() + cost > limit)
@@ -393,11 +404,10 @@ void statement::makeRoomForShownDecode(qint64 bytes)
     // pass the budget. Where the pictures held and the new one would pass it, the neighbours go first, then
     // the picture shown: the view is empty while the new one decodes, as it is after a picture that fails.
     cancelDetailDecode();
-    m_zoomDetailDivisor = 0;
-    m_fullScreenDetailDivisor = 0;
+    m_zoomDetailSize = QSize();
+    m_fullScreenDetailSize = QSize();
     if (!m_detailPicture.isNull()) {
         m_detailPicture = QImage();
-        m_detailDivisor = 0;
         step([&] { Image1.setPicture(m_picture); });
         step([&] { Picture2.setPicture(m_picture.size() == m_pictureSize ? m_picture : QImage()); });
     }
@@ -423,67 +433,72 @@ bool statement::hasDetailBeyondShown() const
 QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
     settleArrivingPicture();
-    int &wanted = user == DetailUser::Zoom ? m_zoomDetailDivisor : m_fullScreenDetailDivisor;
-    // The fitted decode serves while it covers what is shown, or holds all the detail the budget allows.
-    if (!hasDetailBeyondShown()
-        || (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())) {
-        wanted = 0;
+    QSize &wanted = user == DetailUser::Zoom ? m_zoomDetailSize : m_fullScreenDetailSize;
+    // The fitted decode serves the fitted view, or holds all the detail the budget allows. Drawn larger than
+    // that, even where it still covers what is shown, it is resampled near its own size, where a decode
+    // reduced in its transform shows its finest detail aliased: a detail reduced smoothly serves then.
+    const qreal ratio = Image1.widget()->devicePixelRatioF();
+    const QSize fitted(qCeil(forms::toPixels(View.FitImageWidth) * ratio),
+                       qCeil(forms::toPixels(View.FitImageHeight) * ratio));
+    if (!hasDetailBeyondShown() || (shownPixels.width() <= fitted.width() && shownPixels.height() <= fitted.height())) {
+        wanted = QSize();
         // Nobody waits for more detail any more: its decode goes, and starts again when it is wanted.
-        if (wantedDetailDivisor() == 0)
+        if (wantedDetailSize().isEmpty())
             cancelDetailDecode();
         return m_picture;
     }
-    wanted = detailDivisorFor(shownPixels);
-    const int divisor = wantedDetailDivisor();
-    if (!m_detailPicture.isNull() && m_detailDivisor == divisor) {
+    wanted = detailSizeFor(shownPixels);
+    const QSize size = wantedDetailSize();
+    if (!m_detailPicture.isNull() && m_detailPicture.size() == size) {
         if (isDecodingDetail())
             cancelDetailDecode();
         return m_detailPicture;
     }
-    requestDetail(divisor);
+    requestDetail(size);
     // Meanwhile the detail held for another zoom, or else the fitted decode, drawn at the size asked for.
     return m_detailPicture.isNull() ? m_picture : m_detailPicture;
 }
 
-void statement::requestDetail(int divisor)
+void statement::requestDetail(QSize size)
 {
-    if (!hasDetailBytes() || (isDecodingDetail() && m_detailDecodingDivisor == divisor))
+    if (!hasDetailBytes() || (isDecodingDetail() && m_detailDecodingSize == size))
         return;
     cancelDetailDecode();
     const QByteArray bytes = detailBytes();
     if (bytes.isEmpty())
         return;
     const int full = fullDetailDivisor();
-    const qint64 cost = detailDecodeCost(divisor);
-    const qint64 limit = viewMemoryLimit(divisor == full || (!m_detailPicture.isNull() && m_detailDivisor == full));
-    // Room for the decode: the neighbours go first, then the detail held for another zoom. The decode itself
-    // is held to the budgets of its decoder.
-    dropAheadPicturesFor(cost, limit, true);
-    if (!m_detailPicture.isNull() && heldPictureBytes() + cost > limit) {
+    const qint64 cost = detailDecodeCost(size);
+    const qint64 limit = viewMemoryLimit(true);
+    // Room for the decode beside the fitted pictures: the detail held for another zoom goes first, then the
+    // neighbours. The decode itself is held to the budgets of its decoder.
+    if (!m_detailPicture.isNull() && heldPictureBytes() + cost > limit)
         m_detailPicture = QImage();
-        m_detailDivisor = 0;
-    }
+    dropAheadPicturesFor(cost, limit, true);
     const quint64 number = m_pictureNumber;
-    m_detailDecodingDivisor = divisor;
+    m_detailDecodingSize = size;
     m_detailDecodingCost = cost;
+    const int divisor = detailDecodeDivisor(size);
     const QSize view = divisor == full ? QSize() : pictureio::viewForReduction(m_pictureSize, divisor);
-    decodeWorker().start(DetailLane, bytes, view, cost, [this, number, divisor](pictureio::Result result) {
-        detailArrived(number, divisor, std::move(result));
-    });
+    const bool whole = size == viewer::fullDetailSize(m_pictureSize);
+    decodeWorker().start(
+        DetailLane, bytes, view, cost,
+        [this, number, size](pictureio::Result result) { detailArrived(number, size, std::move(result)); },
+        whole ? QSize() : size);
 }
 
-void statement::detailArrived(quint64 pictureNumber, int divisor, pictureio::Result result)
+void statement::detailArrived(quint64 pictureNumber, QSize size, pictureio::Result result)
 {
     // A decode for a picture shown before, or one not wanted any more, is not kept.
-    if (pictureNumber != m_pictureNumber || divisor != m_detailDecodingDivisor)
+    if (pictureNumber != m_pictureNumber || size != m_detailDecodingSize)
         return;
-    m_detailDecodingDivisor = 0;
+    m_detailDecodingSize = QSize();
     m_detailDecodingCost = 0;
-    if (!keepDetail(std::move(result), divisor))
+    if (!keepDetail(std::move(result)))
         return;
-    if (m_zoomDetailDivisor != 0)
+    if (!m_zoomDetailSize.isEmpty())
         step([&] { showFullDetailPicture(); });
-    if (m_fullScreenDetailDivisor != 0 && m_picmax)
+    if (!m_fullScreenDetailSize.isEmpty() && m_picmax)
         step([&] { m_picmax->showArrivedDetail(); });
     // The neighbours dropped to make room for the decode come back when they fit beside what it holds.
     scheduleAheadPictures();

@@ -455,42 +455,44 @@ private:
     // its bytes' size: what a decode of more detail costs while it runs.
     qint64 m_pictureWorkingBytes = 0;
     qint64 m_pictureByteCount = 0;
-    // More detail than the fitted decode holds, for a zoom or a screen larger than it: a decode reduced by
-    // m_detailDivisor, no more than about twice the size it is drawn at, so that drawing it smaller blurs
-    // rather than aliases; at the most zoom, the full detail.
+    // More detail than the fitted decode holds, for a zoom or a screen larger than the fitted view: the picture
+    // reduced smoothly to the size it is drawn at, from a decode of up to four times that (a decode reduced in
+    // its transform shows its finest detail aliased, and drawn larger or smaller it is resampled); from half
+    // the full detail on, the full detail itself.
     QImage m_detailPicture;
-    int m_detailDivisor = 0;
-    // The decode of more detail under way on the worker: its divisor and what it takes while it runs.
-    int m_detailDecodingDivisor = 0;
+    // The decode of more detail under way on the worker: the size it makes and what it takes while it runs.
+    QSize m_detailDecodingSize;
     qint64 m_detailDecodingCost = 0;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
     quint64 m_pictureNumber = 0;
-    // The divisor of the detail each user asks for; 0 while the fitted decode serves it.
-    int m_zoomDetailDivisor = 0;
-    int m_fullScreenDetailDivisor = 0;
-    // The divisor of the full detail (the picture whole within kFullDetailPixels), and the one that gives detail
-    // enough for shownPixels within at most about twice their size.
+    // The detail each user asks for; empty while the fitted decode serves it.
+    QSize m_zoomDetailSize;
+    QSize m_fullScreenDetailSize;
+    // The divisor of the full detail (the picture whole within kFullDetailPixels), and the detail that serves
+    // a picture drawn over shownPixels.
     int fullDetailDivisor() const;
-    int detailDivisorFor(QSize shownPixels) const;
-    // The divisor the users of the detail ask for together: the most detail either needs.
-    int wantedDetailDivisor() const;
-    void requestDetail(int divisor);
+    QSize detailSizeFor(QSize shownPixels) const;
+    // The detail the users ask for: the full-screen window's while it is shown (it covers the view).
+    QSize wantedDetailSize() const;
+    void requestDetail(QSize size);
     void cancelDetailDecode();
-    // What a decode of the shown picture reduced by divisor takes while it runs.
-    qint64 detailDecodeCost(int divisor) const;
+    // The divisor of the decode that a detail of size is made from, and what it takes while it runs.
+    int detailDecodeDivisor(QSize size) const;
+    qint64 detailDecodeCost(QSize size) const;
     // Whether the budget of the full detail holds more of the picture than its fitted decode shows.
     bool hasDetailBeyondShown() const;
     // The most memory the view's decoded pictures take together: the budget of the view, and beside it the
-    // full detail's own budget while a full detail is held or decoded for a zoom.
-    qint64 viewMemoryLimit(bool withFullDetail) const;
-    bool holdsFullDetail() const;
+    // detail's own budget (the full detail's) while a detail is held or decoded.
+    qint64 viewMemoryLimit(bool withDetail) const;
+    // What the detail held and the decode of it under way take.
+    qint64 detailHeldBytes() const;
     // Room for the full detail of the picture shown decoded here, and for a decode of bytes that is to take
     // the picture's place.
     void makeRoomForFullDetail();
     void makeRoomForShownDecode(qint64 bytes);
-    void detailArrived(quint64 pictureNumber, int divisor, pictureio::Result result);
+    void detailArrived(quint64 pictureNumber, QSize size, pictureio::Result result);
     // Keeps a decode of more detail of the shown picture, the full detail to the detail box; false when it failed.
-    bool keepDetail(pictureio::Result result, int divisor);
+    bool keepDetail(pictureio::Result result);
     std::unique_ptr<viewer::DecodeWorker> m_decodeWorker;
     struct AheadPicture
     {
