@@ -24,12 +24,24 @@ DecodeWorker::~DecodeWorker()
 
 void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done, QSize scaledTo)
 {
+    startJob(lane, bytes, Read(), fitWithin, cost, std::move(done), scaledTo);
+}
+
+void DecodeWorker::start(int lane, Read read, QSize fitWithin, qint64 cost, Done done, QSize scaledTo)
+{
+    startJob(lane, QByteArray(), std::move(read), fitWithin, cost, std::move(done), scaledTo);
+}
+
+void DecodeWorker::startJob(int lane, const QByteArray &bytes, Read read, QSize fitWithin, qint64 cost, Done done,
+                            QSize scaledTo)
+{
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         Job &job = m_jobs[lane];
         job = Job();
         job.number = ++m_lastNumber;
         job.bytes = bytes;
+        job.read = std::move(read);
         job.fitWithin = fitWithin;
         job.cost = cost;
         job.scaledTo = scaledTo;
@@ -125,7 +137,8 @@ void DecodeWorker::run()
         Job &job = waiting->second;
         job.state = State::Running;
         const quint64 number = job.number;
-        const QByteArray bytes = job.bytes;
+        QByteArray bytes = job.bytes;
+        const Read read = job.read;
         const QSize fitWithin = job.fitWithin;
         const QSize scaledTo = job.scaledTo;
         ++m_started;
@@ -137,6 +150,8 @@ void DecodeWorker::run()
 
         pictureio::Result result;
         try {
+            if (read)
+                bytes = read();
             result = fitWithin.isEmpty() ? pictureio::decodeFullDetail(bytes) : pictureio::decode(bytes, fitWithin);
             if (result.isOk() && scaledTo.isValid() && !result.image.isNull() && result.image.size() != scaledTo)
                 result.image = pictureio::scaledSmoothly(std::move(result.image), scaledTo);

@@ -20,7 +20,7 @@ namespace viewer {
 // started never runs, one that is running finishes on the thread and its result is dropped. Lanes are served
 // lowest first. A finished job's result is handed to its callback on the thread that made the worker (it
 // must run an event loop), unless it was taken or replaced meanwhile. The thread touches nothing but the
-// bytes it was given.
+// bytes it was given, or reads them through what it was given.
 class DecodeWorker
 {
 public:
@@ -37,6 +37,9 @@ public:
     // own, the worker once it was dropped while running (droppedRunningBytes).
     // scaledTo, when valid, is the size the decode is then reduced to smoothly, on the thread.
     void start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done, QSize scaledTo = QSize());
+    // The same for bytes that read gives on the thread, as the decode starts (an empty array: none to be had).
+    using Read = std::function<QByteArray()>;
+    void start(int lane, Read read, QSize fitWithin, qint64 cost, Done done, QSize scaledTo = QSize());
     // Drops the lane's job; its callback is never called.
     void cancel(int lane);
     // Whether the lane holds a job, started or not, whose result has not been handed over.
@@ -61,6 +64,7 @@ private:
     {
         quint64 number = 0;
         QByteArray bytes;
+        Read read;
         QSize fitWithin;
         QSize scaledTo;
         qint64 cost = 0;
@@ -69,6 +73,8 @@ private:
         pictureio::Result result;
     };
 
+    void startJob(int lane, const QByteArray &bytes, Read read, QSize fitWithin, qint64 cost, Done done,
+                  QSize scaledTo);
     void run();
     void deliver(int lane, quint64 number);
 

@@ -257,6 +257,30 @@ QByteArray statement::detailBytes()
     return bytes;
 }
 
+std::function<QByteArray()> statement::detailBytesReader()
+{
+    if (!m_pictureBytes.isEmpty()) {
+        const QByteArray bytes = m_pictureBytes;
+        return [bytes] { return bytes; };
+    }
+    if (!m_pictureRecord)
+        return {};
+    const PictureRecord &record = *m_pictureRecord;
+    if (Data1.databaseFile() != record.file.get()
+        || Data1.recordSource() != QString::fromLatin1(library::PictureTableName))
+        return {};
+    const jet::DetachedLongValue value = Data1.detachFieldAt(record.row, kPictureField);
+    if (!value.isValid() || value.size() != quint64(record.byteCount))
+        return {};
+    const qint64 byteCount = record.byteCount;
+    return [value, byteCount] {
+        QByteArray bytes;
+        if (!value.readAll(&bytes) || bytes.size() != byteCount)
+            return QByteArray();
+        return bytes;
+    };
+}
+
 QSize statement::fittedPixelSize() const
 {
     // The view area in device pixels: a picture decoded to cover it loses nothing when drawn fitted.
@@ -464,8 +488,10 @@ void statement::requestDetail(QSize size)
     if (!hasDetailBytes() || (isDecodingDetail() && m_detailDecodingSize == size))
         return;
     cancelDetailDecode();
-    const QByteArray bytes = detailBytes();
-    if (bytes.isEmpty())
+    // The bytes are read on the worker as the decode starts: a big picture's take the window's thread tens of
+    // milliseconds to read.
+    std::function<QByteArray()> read = detailBytesReader();
+    if (!read)
         return;
     const int full = fullDetailDivisor();
     const qint64 cost = detailDecodeCost(size);
@@ -482,7 +508,7 @@ void statement::requestDetail(QSize size)
     const QSize view = divisor == full ? QSize() : pictureio::viewForReduction(m_pictureSize, divisor);
     const bool whole = size == viewer::fullDetailSize(m_pictureSize);
     decodeWorker().start(
-        DetailLane, bytes, view, cost,
+        DetailLane, std::move(read), view, cost,
         [this, number, size](pictureio::Result result) { detailArrived(number, size, std::move(result)); },
         whole ? QSize() : size);
 }

@@ -438,6 +438,9 @@ private:
     // its record read again while the data control is on that library's picture table; empty otherwise.
     QByteArray detailBytes();
     bool hasDetailBytes() const;
+    // The same to be had on another thread: the bytes kept, or a reading of the record's field there through a
+    // file channel of its own, so that the window's thread does not read them. Empty when there are none.
+    std::function<QByteArray()> detailBytesReader();
     QSize fittedPixelSize() const;
     void refreshFittedDetail();
     QByteArray m_pictureBytes;
