@@ -195,6 +195,7 @@ enum class Overlap
     ZoomedToTheTopThenNext,
     ZoomedToTheTopThenNextInFullScreen,
     FullScreenFitted,
+    Slideshow,
 };
 
 struct OverlapCase
@@ -213,7 +214,8 @@ class OverlapMemoryTest : public PictureMemoryTest, public ::testing::WithParamI
 // still runs while the next picture decodes, and the neighbours are decoded ahead around both; then the same
 // once the detail is in, so that it is held while the next picture decodes. In the full-screen window, next is
 // pressed there. Shown fitted in the full-screen window, the screen is painted from a decode for its size, not
-// from the full detail. Every decode under way is counted with what it holds while it runs.
+// from the full detail. A slideshow runs through the three. Every decode under way is counted with what it
+// holds while it runs.
 TEST_P(OverlapMemoryTest, DecodesUnderWayAreCountedTogether)
 {
     const OverlapCase c = GetParam();
@@ -250,6 +252,11 @@ TEST_P(OverlapMemoryTest, DecodesUnderWayAreCountedTogether)
                 EXPECT_TRUE(w->Picture2.picture().isNull()) << "the full detail is not decoded";
             });
             break;
+        case Overlap::Slideshow:
+            w->Combo4.setText(QStringLiteral("1"));
+            w->Image13_Click();
+            EXPECT_EQ(position(), QStringLiteral("3"));
+            break;
         }
         EXPECT_FALSE(w->shownPicture().isNull());
         w.reset();
@@ -277,7 +284,9 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"ProgressiveZoomedToTheTopThenNextInFullScreen", progressivePhoto12000x8000,
                     Overlap::ZoomedToTheTopThenNextInFullScreen, kProgressiveZoomedGoal},
         OverlapCase{"ProgressiveInFullScreenFitted", progressivePhoto12000x8000, Overlap::FullScreenFitted,
-                    kProgressiveGoal}),
+                    kProgressiveGoal},
+        OverlapCase{"BaselineSlideshow", photo12000x8000, Overlap::Slideshow, kShownGoal},
+        OverlapCase{"ProgressiveSlideshow", progressivePhoto12000x8000, Overlap::Slideshow, kProgressiveGoal}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ReadAheadCase

@@ -458,12 +458,14 @@ QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
     settleArrivingPicture();
     QSize &wanted = user == DetailUser::Zoom ? m_zoomDetailSize : m_fullScreenDetailSize;
-    // The fitted decode serves the fitted view, or holds all the detail the budget allows. Drawn larger than
-    // that, even where it still covers what is shown, it is resampled near its own size, where a decode
-    // reduced in its transform shows its finest detail aliased: a detail reduced smoothly serves then.
+    // The fitted decode serves the fitted view, and the full-screen window while it covers the screen (a picture
+    // shown fitted, reduced as in the view), or holds all the detail the budget allows. Zoomed beyond the fit,
+    // even where it still covers what is shown, it would be drawn near its own size, where a decode reduced in
+    // its transform shows its finest detail aliased: a detail reduced smoothly serves then.
     const qreal ratio = Image1.widget()->devicePixelRatioF();
-    const QSize fitted(qCeil(forms::toPixels(View.FitImageWidth) * ratio),
-                       qCeil(forms::toPixels(View.FitImageHeight) * ratio));
+    const QSize fitted = user == DetailUser::Zoom ? QSize(qCeil(forms::toPixels(View.FitImageWidth) * ratio),
+                                                          qCeil(forms::toPixels(View.FitImageHeight) * ratio))
+                                                  : m_picture.size();
     if (!hasDetailBeyondShown() || (shownPixels.width() <= fitted.width() && shownPixels.height() <= fitted.height())) {
         wanted = QSize();
         // Nobody waits for more detail any more: its decode goes, and starts again when it is wanted.
