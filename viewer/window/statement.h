@@ -392,10 +392,10 @@ public:
     // Who shows the picture larger than fitted: the zoomed view or the full-screen window.
     enum class DetailUser { Zoom, FullScreen };
     // The shown picture with detail enough to be drawn over shownPixels device pixels for user: the fitted
-    // decode while it covers them; beyond, a decode of at most about twice shownPixels (the full detail at the
-    // most zoom) once it is decoded, and until then the detail held before or the fitted decode, drawn larger,
-    // while it is decoded in the background. A user that no longer needs more detail lets go of its decode;
-    // when it arrives, the view and the full-screen window show it.
+    // decode in the fitted view (and on a screen it covers); beyond, the picture reduced smoothly to
+    // shownPixels (the full detail from half of it on) once it is made, and until then the detail held before
+    // or the fitted decode, drawn larger, while it is made in the background. A user that no longer needs
+    // more detail lets go of its decode; when it arrives, the view and the full-screen window show it.
     QImage pictureFor(QSize shownPixels, DetailUser user);
     // Whether a decode of more detail is under way.
     bool isDecodingDetail() const;
