@@ -1,6 +1,7 @@
-// The zoomed view of a big photograph against a smooth scaling of the whole picture to the size shown: past
-// the fitted decode, the view is drawn from a decode of at most about twice the size shown, so that it scores
-// at least what the fitted view does, where drawing the full detail much smaller would alias.
+// The zoomed view of a big photograph against a smooth scaling of the whole picture to the size shown: zoomed
+// beyond the fit, the view is drawn from the picture reduced smoothly to the size shown (or from its full
+// detail at no less than half its size), so that every zoom scores at least what the fitted view does, where
+// drawing the full detail much smaller, or a decode reduced in its transform near its own size, would alias.
 #include "tests/slideshow/showfixture.h"
 
 #include "library/handoff.h"
@@ -84,7 +85,7 @@ protected:
     }
 };
 
-TEST_F(ZoomQualityTest, AZoomPastTheFittedDecodeScoresAtLeastTheFittedView)
+TEST_F(ZoomQualityTest, AnyZoomScoresAtLeastTheFittedView)
 {
     const QSize size(6000, 4000);
     const QByteArray photograph = zonePlateJpeg(size);
