@@ -3,9 +3,10 @@
 // previous or next finds its picture decoded; and the catalogue rows that selecting their nodes would bring
 // into view are measured. Nothing is shown from here: a press shows the record as it always does, and only
 // the decode comes from here, when it was made of that record's picture for a view that decodes it alike.
-// The neighbours count against the budget of the view's decoded pictures: a neighbour is decoded ahead only
-// while the pictures held stay within it with the neighbour, and neighbours are let go of first to make room
-// for a full detail or for a picture decoded to be shown. A neighbour not decoded ahead is decoded when it is
+// The neighbours count against the budget of the view's decoded pictures, each with what its decode holds
+// while it runs: a neighbour is decoded ahead only while the pictures held and the decodes under way stay
+// within it with the neighbour (a zoom's detail has a budget of its own beside it), and neighbours are let go
+// of first to make room for a zoom's detail or for a picture decoded to be shown. A neighbour not decoded ahead is decoded when it is
 // shown, in the place of the picture shown then; three records of a big picture never hold three of it.
 #include "viewer/window/statement.h"
 
