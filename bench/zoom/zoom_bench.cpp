@@ -2,17 +2,23 @@
 // time of one slider step and of one scroll step (handlers and the repaint of the view), beside drawing the
 // visible part of the picture alone at the same zoom. Goals: each step within 2 times the bare drawing, and
 // no full-size copy of the zoomed picture (peak memory below the decoded picture plus 64 MB at zoom 5).
-// Then the window's answer during a zoom step on a 12000 x 8000 picture: a click on a list that arrives as
-// the zoom step begins (the first zoom past the fitted decode, whose full detail is decoded in the background),
-// timed to the list shown. Goal: within 50 ms. Each step figure is given as the first after opening, the
-// median and the slowest.
+// Then the window's answer during a zoom step on a 12000 x 8000 picture: a click on a list that arrives 50 ms
+// into the step (the first zoom past the fit on a freshly shown picture, whose detail is made in the
+// background), sent from another thread as the user's click arrives whatever the window is doing, timed from
+// then to the list shown, beside the same click on the idle window. Goal: within 30 ms more than on the idle
+// window. Last, next pressed after zooming into a 12000 x 8000 picture, beside next on the fitted view: the
+// neighbours decoded ahead are kept beside the detail. Goal: the neighbour decoded ahead, and next within 1.25
+// times its time on the fitted view. Each figure is given as the first, the median and the slowest.
 #include "bench/benchlibrary.h"
 #include "bench/windowbench.h"
 #include "platform/forms/picture/pictureio.h"
+#include "viewer/view/decodeworker.h"
 #include "viewer/view/fitrules.h"
 #include "viewer/window/statement.h"
 
 #include <QAbstractItemView>
+#include <QBuffer>
+#include <QImageWriter>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,7 +27,11 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -30,6 +40,8 @@ using bench::median;
 constexpr int kSide = 6000;
 const QSize kLargeSize(12000, 8000);
 constexpr int kLatencySteps = 7;
+constexpr int kClickIntoStepMs = 50;
+constexpr int kLargeRecords = 4;
 
 // "first f, median m, slowest s" of steps timed in order.
 QString figures(const QList<double> &times)
@@ -42,6 +54,34 @@ QString figures(const QList<double> &times)
         .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 2);
 }
 
+// A photograph's worth of bytes: the drawing with fine grain over it, so that its JPEG takes about 20 MB, as a
+// camera's 12000 x 8000 photograph does.
+QByteArray photographJpeg(QSize size)
+{
+    QImage picture = samplegen::drawEngineeringPicture(samplegen::DrawingKind(0), size, 1, QStringLiteral("large"))
+                         .convertToFormat(QImage::Format_RGB32);
+    quint32 state = 2463534242u;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            const int grain = int(state % 33) - 16;
+            const QRgb p = line[x];
+            line[x] = qRgb(qBound(0, qRed(p) + grain, 255), qBound(0, qGreen(p) + grain, 255),
+                           qBound(0, qBlue(p) + grain, 255));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(80);
+    writer.write(picture);
+    return bytes;
+}
+
 bool writeLargeLibrary(const QString &path, QByteArray *picture)
 {
     jetwriter::JetWriter writer(bench::pictureLibraryOptions());
@@ -49,8 +89,8 @@ bool writeLargeLibrary(const QString &path, QByteArray *picture)
     int nodes = -1;
     if (!bench::startPictureLibrary(writer, path, &pictures, &nodes))
         return false;
-    *picture = bench::drawingJpeg(kLargeSize, QStringLiteral("large"));
-    for (int position = 1; position <= 2; ++position) {
+    *picture = photographJpeg(kLargeSize);
+    for (int position = 1; position <= kLargeRecords; ++position) {
         if (!writer.appendRow(pictures, {position, position * 7, *picture, QByteArray("{\\rtf1\\ansi Large\\par}"), "", "",
                                          QStringLiteral("large%1").arg(position)}))
             return false;
@@ -137,19 +177,70 @@ double bareDraw(const statement &w, QImage &target)
 }
 
 // A click on the arrow of a list, posted as the user's click is queued: it is answered when the window
-// takes its input again.
-void postClick(QWidget *target)
+// takes its input again. The events are made on the window's thread and may be posted from any.
+struct Click
+{
+    QWidget *target = nullptr;
+    QMouseEvent *press = nullptr;
+    QMouseEvent *release = nullptr;
+};
+
+Click clickOn(QWidget *target)
 {
     const QPointF at(target->width() - 6, target->height() / 2.0);
     const QPointF global = target->mapToGlobal(at);
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
-                                                        Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                        Qt::NoButton, Qt::NoModifier));
+    return {target,
+            new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+            new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier)};
 }
 
-// Zoom steps on a 12000 x 8000 picture, each the first past the fitted decode on a freshly shown picture, with
-// a click on the note size list arriving as the step begins.
+void post(const Click &click)
+{
+    QCoreApplication::postEvent(click.target, click.press);
+    QCoreApplication::postEvent(click.target, click.release);
+}
+
+// The window idle: the decodes under way done and handed over.
+void settle(statement &w)
+{
+    // The neighbours are read ahead once the events waiting have been handled.
+    QCoreApplication::processEvents();
+    QElapsedTimer waited;
+    waited.start();
+    while (!w.decodeWorker().isIdle() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QCoreApplication::processEvents();
+}
+
+// The time from a click on list sent delayMs after step begins to the list shown, in ms; stepMs, when given,
+// gets the time the step itself took on the window's thread.
+double clickAnswer(QComboBox *list, int delayMs, const std::function<void()> &step, double *stepMs = nullptr)
+{
+    const Click click = clickOn(list);
+    QElapsedTimer t;
+    t.start();
+    std::atomic<qint64> sent{-1};
+    std::thread sender([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        sent = t.nsecsElapsed();
+        post(click);
+    });
+    step();
+    if (stepMs)
+        *stepMs = t.nsecsElapsed() / 1e6;
+    while ((sent < 0 || !list->view()->isVisible()) && t.elapsed() < 10000)
+        QCoreApplication::processEvents();
+    const qint64 shown = t.nsecsElapsed();
+    sender.join();
+    list->hidePopup();
+    QCoreApplication::processEvents();
+    return (shown - sent) / 1e6;
+}
+
+// Zoom steps on a 12000 x 8000 picture, each the first past the fit on a freshly shown picture, with a click on
+// the note size list arriving 50 ms into the step; and the same click on the idle window.
 void zoomLatency(bench::WindowBench &setUp)
 {
     QByteArray picture;
@@ -158,7 +249,7 @@ void zoomLatency(bench::WindowBench &setUp)
     QElapsedTimer t;
     t.start();
     const double fullDecode = pictureio::decode(picture).image.isNull() ? -1 : t.nsecsElapsed() / 1e6;
-    std::printf("12000x8000: the full detail alone decodes in %.0f ms\n", fullDecode);
+    std::printf("12000x8000 (%.1f MB): the full detail alone decodes in %.0f ms\n", picture.size() / 1e6, fullDecode);
 
     statement w;
     w.load();
@@ -169,38 +260,85 @@ void zoomLatency(bench::WindowBench &setUp)
         std::printf("no list to click\n");
         return;
     }
-    QList<double> answers, details;
-    int decoding = 0;
-    for (int step = 0; step < kLatencySteps; ++step) {
-        // A picture shown afresh: its full detail is not decoded yet.
-        if (step > 0)
-            step % 2 ? w.Command2_Click() : w.Command1_Click();
-        QCoreApplication::processEvents();
-        resetPeak();
+    for (const int zoom : {30, 100}) {
+        QList<double> idle, answers, details, steps;
+        int decoding = 0;
+        for (int step = 0; step < kLatencySteps; ++step) {
+            // A picture shown afresh: its detail is not made yet.
+            step % 2 ? w.Command1_Click() : w.Command2_Click();
+            settle(w);
+            idle << clickAnswer(list, kClickIntoStepMs, [] {});
+            resetPeak();
+            t.restart();
+            double stepMs = 0;
+            answers << clickAnswer(
+                list, kClickIntoStepMs,
+                [&] {
+                    w.Slider1.setValue(zoom);
+                    w.Picture1.widget()->repaint();
+                    decoding += w.isDecodingDetail();
+                },
+                &stepMs);
+            steps << stepMs;
+            settle(w);
+            details << t.nsecsElapsed() / 1e6;
+            w.Slider1.setValue(viewer::kFittedZoom);
+        }
+        const long peak = statusKilobytes("VmHWM:");
+        const double slowest = *std::max_element(answers.begin(), answers.end());
+        const double idleMedian = median(idle);
+        std::printf("12000x8000 zoom step to %d (%d of %d making the detail in the background): a click %d ms into "
+                    "the step answered in %s; on the idle window %s (goal <= idle + 30 ms: %s)\n",
+                    zoom, decoding, int(answers.size()), kClickIntoStepMs, qPrintable(figures(answers)),
+                    qPrintable(figures(idle)), slowest <= idleMedian + 30 ? "met" : "NOT MET");
+        std::printf("     the step's own work on the window's thread %s; the detail on screen after %s; peak memory "
+                    "%.0f MB\n",
+                    qPrintable(figures(steps)), qPrintable(figures(details)), peak / 1024.0);
+    }
+}
+
+// Next pressed on a 12000 x 8000 picture zoomed in (its detail made), beside next on it fitted: both find their
+// picture decoded ahead when the neighbours are kept beside the detail.
+void nextAfterZoom(bench::WindowBench &setUp)
+{
+    QByteArray picture;
+    if (!setUp.handOver(QStringLiteral("next.pmt"), [&](const QString &path) { return writeLargeLibrary(path, &picture); }))
+        return;
+    statement w;
+    w.load();
+    w.show();
+    QCoreApplication::processEvents();
+    w.Command2_Click();
+    settle(w);
+    QList<double> fitted, zoomed;
+    int heldBeside = 0;
+    QElapsedTimer t;
+    bool forward = true;
+    auto press = [&] {
         t.restart();
-        postClick(list);
+        forward ? w.Command2_Click() : w.Command1_Click();
+        w.Picture1.widget()->repaint();
+        const double ms = t.nsecsElapsed() / 1e6;
+        forward = !forward;
+        return ms;
+    };
+    for (int round = 0; round < kLatencySteps; ++round) {
+        settle(w);
+        fitted << press();
+        settle(w);
         w.Slider1.setValue(100);
         w.Picture1.widget()->repaint();
-        decoding += w.isDecodingDetail();
-        while (!list->view()->isVisible() && t.elapsed() < 10000)
-            QCoreApplication::processEvents();
-        answers << t.nsecsElapsed() / 1e6;
-        list->hidePopup();
-        while (w.Image1.picture().size() != kLargeSize && t.elapsed() < 30000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(1);
-        }
-        QCoreApplication::processEvents();
-        details << t.nsecsElapsed() / 1e6;
-        w.Slider1.setValue(20);
+        settle(w);
+        // The neighbours read ahead again once the detail is in.
+        settle(w);
+        heldBeside += w.aheadPicturesHeld() > 0 ? 1 : 0;
+        zoomed << press();
     }
-    const long peak = statusKilobytes("VmHWM:");
-    std::printf("12000x8000 zoom step to 5 times (%d of %d past the fitted decode): a click on a list answered in %s "
-                "(goal <= 50 ms: %s)\n",
-                decoding, int(answers.size()), qPrintable(figures(answers)),
-                !answers.isEmpty() && *std::max_element(answers.begin(), answers.end()) <= 50 ? "met" : "NOT MET");
-    std::printf("     the full detail on screen after %s; peak memory %.0f MB\n", qPrintable(figures(details)),
-                peak / 1024.0);
+    const bool met = heldBeside == zoomed.size() && median(zoomed) <= 1.25 * median(fitted);
+    std::printf("12000x8000 next after zooming in: %s; next on the fitted view %s; a neighbour decoded ahead beside "
+                "the detail in %d of %d (goal: held, and within 1.25 times the fitted view's: %s)\n",
+                qPrintable(figures(zoomed)), qPrintable(figures(fitted)), heldBeside, int(zoomed.size()),
+                met ? "met" : "NOT MET");
 }
 } // namespace
 
@@ -270,5 +408,6 @@ int main(int argc, char **argv)
             w.Slider1.setValue(n);
     }
     zoomLatency(setUp);
+    nextAfterZoom(setUp);
     return 0;
 }

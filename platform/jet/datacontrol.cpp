@@ -312,6 +312,18 @@ qint64 DataControl::fieldSizeAt(qint64 position, const QString &field)
     }
 }
 
+DetachedLongValue DataControl::detachFieldAt(qint64 position, const QString &field)
+{
+    try {
+        const int column = longValueColumnAt(position, field);
+        if (column < 0 || m_table->value(position, column).isNull())
+            return {};
+        return m_table->detachLongValue(position, column);
+    } catch (const Error &error) {
+        return fail(error.message()), DetachedLongValue();
+    }
+}
+
 qint64 DataControl::readChunkAt(qint64 position, const QString &field, quint64 offset, char *buffer,
                                 qint64 maxLength)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/jet/database.h"
+#include "platform/jet/detachedvalue.h"
 #include "platform/jet/value.h"
 
 #include <QString>
@@ -110,6 +111,9 @@ public:
     // the current record's: the data control does not move and its bound controls are given nothing.
     qint64 fieldSizeAt(qint64 position, const QString &field);
     qint64 readChunkAt(qint64 position, const QString &field, quint64 offset, char *buffer, qint64 maxLength);
+    // The long field of the record at position, to be read whole apart from the control on another thread;
+    // an invalid one for a Null or empty field or where there is none.
+    DetachedLongValue detachFieldAt(qint64 position, const QString &field);
 
     QString errorString() const { return m_errorString; }
 

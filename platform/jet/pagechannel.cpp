@@ -82,9 +82,20 @@ PageChannel::PageChannel(const QString &path, bool writable)
     m_fileSize = st.st_size;
 }
 
+PageChannel::PageChannel(const PageChannel &source, SameDescriptor)
+    : m_path(source.m_path)
+    , m_fd(source.m_fd)
+    , m_ownsDescriptor(false)
+    , m_fileSize(source.m_fileSize)
+    , m_format(source.m_format)
+    , m_databaseKey(source.m_databaseKey)
+    , m_pageCount(source.m_pageCount)
+{
+}
+
 PageChannel::~PageChannel()
 {
-    if (m_fd >= 0)
+    if (m_fd >= 0 && m_ownsDescriptor)
         ::close(m_fd);
 }
 

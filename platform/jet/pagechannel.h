@@ -21,6 +21,13 @@ public:
     // writable: open for reading and writing when the system allows it;
     // otherwise (and when not asked) the channel only reads.
     PageChannel(const QString &path, bool writable);
+    // A channel that only reads, on source's descriptor (pread moves no offset the two share), with a cache
+    // of its own: reads through it may run on another thread beside source's. source's file must stay open
+    // while it is used.
+    struct SameDescriptor
+    {
+    };
+    PageChannel(const PageChannel &source, SameDescriptor);
     ~PageChannel();
     PageChannel(const PageChannel &) = delete;
     PageChannel &operator=(const PageChannel &) = delete;
@@ -58,6 +65,7 @@ private:
 
     QString m_path;
     int m_fd = -1;
+    bool m_ownsDescriptor = true;
     bool m_writable = false;
     qint64 m_fileSize = 0;
     const Format *m_format = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/jet/table.h"
 
 #include "platform/jet/databasestate.h"
+#include "platform/jet/detachedvalue.h"
 #include "platform/jet/error.h"
 #include "platform/jet/format.h"
 #include "platform/jet/longvalue.h"
@@ -109,6 +110,19 @@ LongValueReader &Table::longValueReader(qint64 row, int column)
     m_longValueRow = row;
     m_longValueColumn = column;
     return *m_longValue;
+}
+
+DetachedLongValue Table::detachLongValue(qint64 row, int column)
+{
+    if (!isLongValueColumn(column))
+        throw Error(ErrorCode::NoSuchColumn, QStringLiteral("column %1 of table %2 is not a memo or OLE column").arg(column).arg(m_name));
+    const RowId &id = rowId(row);
+    const Format &format = m_state->channel.format();
+    const QByteArray page = m_state->channel.page(id.dataPage, "a row");
+    const RowBounds bounds = rowBounds(page, format, id.dataPage, id.dataRow, rowCountOnPage(page, format, id.dataPage));
+    const RowDecoder decoder(page, format, id.dataPage, bounds.start, bounds.end);
+    const FieldSlice slice = decoder.field(m_definition->columns[size_t(column)]);
+    return DetachedLongValue(m_state, id.dataPage, slice, longValueSize(row, column));
 }
 
 quint64 Table::longValueSize(qint64 row, int column)

@@ -13,6 +13,7 @@ struct TableDefinition;
 class RowScanner;
 struct RowId;
 class LongValueReader;
+class DetachedLongValue;
 
 // The rows of one table in table order, found as they are asked for: rows
 // are numbered from 0, and rowsFound() grows as the scan goes on until
@@ -39,6 +40,8 @@ public:
     // Memo and OLE fields: the stored bytes, read in pieces.
     quint64 longValueSize(qint64 row, int column);
     qint64 readLongValue(qint64 row, int column, quint64 offset, char *buffer, qint64 maxLength);
+    // The same value to be read apart from this table, on another thread (DetachedLongValue).
+    DetachedLongValue detachLongValue(qint64 row, int column);
 
     // Rewrites a text field in place with a value of the same stored length.
     // Throws WriteRefused (file not writable, indexed column, not a text

@@ -9,7 +9,9 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -310,6 +312,63 @@ TEST(JetControlAt, LongValuesOfOtherRecordsAreReadWithoutMoving)
     EXPECT_EQ(control.fieldSizeAt(0, QStringLiteral("picroad")), -1) << "not a long value field";
     EXPECT_EQ(control.absolutePosition(), 1);
     EXPECT_TRUE(road.isEmpty());
+}
+
+// A record's long value found on the control's thread and read whole on another while the control reads on:
+// the two reads share the file's descriptor and nothing else, and each gets its own bytes. The value stays
+// readable after the control has closed the library. A Null field and a field that is no long value give none.
+TEST(JetControlAt, LongValuesDetachedAreReadOnAnotherThreadBesideTheControl)
+{
+    QTemporaryDir dir;
+    jetwriter::TableData pictures{jetwriter::picdataSchema(), {}};
+    QByteArray big(300000, '\0'); // a chain of long value pages
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 + i / 4096);
+    const QByteArray other(90000, 'o');
+    const QList<jetwriter::Value> files{big, jetwriter::Value(), other};
+    for (int i = 0; i < 3; ++i)
+        pictures.rows << rowFor(pictures.schema, {{QStringLiteral("standby1"), i + 1},
+                                                  {QStringLiteral("picfile"), files[i]},
+                                                  {QStringLiteral("picroad"), QStringLiteral("图%1").arg(i + 1)}});
+    jetwriter::WriterOptions options;
+    options.password = QStringLiteral("47385302"); // pages encoded with the database key
+    const QString path = jettest::writeFixture(dir, QStringLiteral("detached.pmt"), options, {pictures});
+    auto control = std::make_unique<jet::DataControl>();
+    control->setConnect(QStringLiteral(";pwd=47385302"));
+    control->setDatabaseName(path);
+    control->setRecordSource(QStringLiteral("picdata"));
+    ASSERT_TRUE(control->refresh());
+
+    const jet::DetachedLongValue detached = control->detachFieldAt(0, QStringLiteral("picfile"));
+    ASSERT_TRUE(detached.isValid());
+    EXPECT_EQ(detached.size(), quint64(big.size()));
+    EXPECT_FALSE(control->detachFieldAt(1, QStringLiteral("picfile")).isValid()) << "Null";
+    EXPECT_FALSE(control->detachFieldAt(0, QStringLiteral("picroad")).isValid()) << "not a long value";
+
+    constexpr int kRounds = 20;
+    std::atomic<int> detachedRight{0};
+    std::thread reader([&] {
+        for (int i = 0; i < kRounds; ++i) {
+            QByteArray bytes;
+            if (detached.readAll(&bytes) && bytes == big)
+                ++detachedRight;
+        }
+    });
+    int controlRight = 0;
+    for (int i = 0; i < kRounds; ++i) {
+        QByteArray bytes(other.size(), '\0');
+        if (control->readChunkAt(2, QStringLiteral("picfile"), 0, bytes.data(), bytes.size()) == other.size()
+            && bytes == other)
+            ++controlRight;
+    }
+    reader.join();
+    EXPECT_EQ(detachedRight.load(), kRounds);
+    EXPECT_EQ(controlRight, kRounds);
+
+    control.reset();
+    QByteArray bytes;
+    EXPECT_TRUE(detached.readAll(&bytes));
+    EXPECT_EQ(bytes, big) << "the file stays open while the value is held";
 }
 
 // Tables whose records a pass reads where they lie: moved and deleted rows, and a table with a damaged data

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QScreen>
 #include <QThread>
+#include <QtMath>
 
 namespace slideshow_test {
 namespace {
@@ -124,8 +125,9 @@ TEST_F(FullScreenTest, AnEmptyPictureLeavesTheScreenInTheBackColour)
     });
 }
 
-// A big JPEG shown fitted from a reduced decode is painted on a screen larger than that from its full detail.
-TEST_F(FullScreenTest, AScreenLargerThanTheReducedPictureShowsItsFullDetail)
+// A big JPEG shown fitted from a reduced decode is painted on a screen larger than that from a decode of at
+// most twice the screen, never its full detail: only a zoom asks for that.
+TEST_F(FullScreenTest, AScreenLargerThanTheReducedPictureShowsMoreDetailButNotTheFullDetail)
 {
     const QSize size(4800, 3200);
     QList<catalogue_test::PictureRow> rows = pictures(1);
@@ -135,16 +137,23 @@ TEST_F(FullScreenTest, AScreenLargerThanTheReducedPictureShowsItsFullDetail)
     ASSERT_LT(reduced.width(), size.width());
     EXPECT_TRUE(w->Picture2.picture().isNull());
     inFullScreen([&](picmax &pm) {
-        // Shown at once from the fitted decode; the full detail comes from the background and is painted then.
+        // Shown at once from the fitted decode; more detail comes from the background and is painted then.
         EXPECT_TRUE(w->isDecodingDetail());
-        EXPECT_TRUE(w->Picture2.picture().isNull());
         QElapsedTimer waited;
         waited.start();
-        while (w->Picture2.picture().isNull() && waited.elapsed() < 20000) {
+        while (w->isDecodingDetail() && waited.elapsed() < 20000) {
             QCoreApplication::processEvents();
             QThread::msleep(5);
         }
-        EXPECT_EQ(w->Picture2.picture().size(), size);
+        QCoreApplication::processEvents();
+        const qreal ratio = pm.Picture1.widget()->devicePixelRatioF();
+        const QSize screen(qCeil(forms::toPixels(pm.Picture1.width()) * ratio),
+                           qCeil(forms::toPixels(pm.Picture1.height()) * ratio));
+        const QImage detail = w->pictureFor(screen, statement::DetailUser::FullScreen);
+        EXPECT_GT(detail.width(), reduced.width());
+        EXPECT_GE(detail.width(), screen.width());
+        EXPECT_LE(detail.width(), 2 * screen.width());
+        EXPECT_TRUE(w->Picture2.picture().isNull()) << "no full detail";
         const QImage shown = pm.Picture1.image();
         ASSERT_GT(shown.width(), reduced.width()) << "the screen must be larger than the reduced picture";
         EXPECT_FLOAT_EQ(pm.Picture1.width() / pm.Picture1.height(), 1.5f);

@@ -13,6 +13,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -67,7 +68,7 @@ struct DetailCase
     const char *name;
     QByteArray (*picture)();
     DetailView view;
-    QSize detail;              // the most detail it is shown with
+    QSize detail;              // its full detail
     int aheadBeside;           // neighbours held beside it then
     long long maxAboveStart;   // its peak memory's bound; 0: not measured
 };
@@ -112,8 +113,19 @@ class DetailMemoryTest : public PictureMemoryTest, public ::testing::WithParamIn
 {
 };
 
+// The detail a view of shownPixels is drawn from: no more than about twice their size, so that it is reduced
+// smoothly rather than drawn aliased, unless it is the full detail.
+void expectDetailFor(const QImage &picture, QSize shownPixels, QSize fullDetail, const char *where)
+{
+    EXPECT_GE(picture.width(), std::min(shownPixels.width(), fullDetail.width())) << where;
+    if (picture.size() != fullDetail) {
+        EXPECT_LE(picture.width(), 2 * shownPixels.width()) << where;
+    }
+}
+
 // The picture zoomed to five times its fit, or in the full-screen window (a screen larger than its fitted
-// decode), or both one after the other, with a small picture after it.
+// decode), or both one after the other, with a small picture after it; then, in the full-screen window, its
+// full detail asked for.
 TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
 {
     const DetailCase c = GetParam();
@@ -127,16 +139,28 @@ TEST_P(DetailMemoryTest, FullDetailStaysWithinTheBudget)
         if (c.view != DetailView::FullScreen) {
             w->Slider1.setValue(100);
             settle();
-            EXPECT_EQ(w->Image1.picture().size(), c.detail) << "zoomed";
+            const qreal ratio = w->Image1.widget()->devicePixelRatioF();
+            expectDetailFor(w->Image1.picture(),
+                            QSize(qCeil(forms::toPixels(w->Image1.width()) * ratio),
+                                  qCeil(forms::toPixels(w->Image1.height()) * ratio)),
+                            c.detail, "zoomed");
         }
         if (c.view != DetailView::HighestZoom) {
             QSize detail;
-            inFullScreen([&](picmax &) {
+            inFullScreen([&](picmax &pm) {
+                settle();
+                const qreal ratio = pm.Picture1.widget()->devicePixelRatioF();
+                const QSize screen(qCeil(forms::toPixels(pm.Picture1.width()) * ratio),
+                                   qCeil(forms::toPixels(pm.Picture1.height()) * ratio));
+                expectDetailFor(w->pictureFor(screen, statement::DetailUser::FullScreen), screen, c.detail,
+                                "in full screen");
+                w->pictureFor(QSize(100000, 100000), statement::DetailUser::FullScreen);
                 settle();
                 detail = w->pictureFor(QSize(100000, 100000), statement::DetailUser::FullScreen).size();
             });
             EXPECT_EQ(detail, c.detail) << "in full screen";
         }
+        settle();
         EXPECT_EQ(w->aheadPicturesHeld(), c.aheadBeside);
         w.reset();
     };
@@ -157,13 +181,112 @@ INSTANTIATE_TEST_SUITE_P(
         DetailCase{"Png20000InFullScreen", black20000, DetailView::FullScreen, {5000, 5000}, 1, kShownGoal},
         DetailCase{"Scan14000x9900AtTheHighestZoomThenInFullScreen", scan14000x9900,
                    DetailView::HighestZoomThenFullScreen, {7000, 4950}, 1, kShownGoal},
-        // Its full detail alone passes the budget of the view: nothing is held beside it.
-        DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, DetailView::HighestZoom, {12000, 8000}, 0,
-                   0},
+        // Its full detail has a budget of its own beside the view's: the neighbours stay.
+        DetailCase{"Photograph12000x8000AtTheHighestZoom", photo12000x8000, DetailView::HighestZoomThenFullScreen,
+                   {12000, 8000}, 1, kShownGoal + pictureio::kFullDetailBudgetBytes},
         // Beside the full detail, libjpeg's coefficients while it decodes.
         DetailCase{"ProgressivePhotograph12000x8000AtTheHighestZoom", progressivePhoto12000x8000,
-                   DetailView::HighestZoom, {12000, 8000}, 0,
+                   DetailView::HighestZoomThenFullScreen, {12000, 8000}, 1,
                    pictureio::kFullDetailBudgetBytes + pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 2}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+enum class Overlap
+{
+    ZoomedToTheTopThenNext,
+    ZoomedToTheTopThenNextInFullScreen,
+    FullScreenFitted,
+    Slideshow,
+};
+
+struct OverlapCase
+{
+    const char *name;
+    QByteArray (*picture)();
+    Overlap path;
+    long long maxAboveStart;
+};
+
+class OverlapMemoryTest : public PictureMemoryTest, public ::testing::WithParamInterface<OverlapCase>
+{
+};
+
+// Three records of a big photograph. Zoomed to the top, then next at once: the decode of the zoom's detail
+// still runs while the next picture decodes, and the neighbours are decoded ahead around both; then the same
+// once the detail is in, so that it is held while the next picture decodes. In the full-screen window, next is
+// pressed there. Shown fitted in the full-screen window, the screen is painted from a decode for its size, not
+// from the full detail. A slideshow runs through the three. Every decode under way is counted with what it
+// holds while it runs.
+TEST_P(OverlapMemoryTest, DecodesUnderWayAreCountedTogether)
+{
+    const OverlapCase c = GetParam();
+    const QByteArray photograph = c.picture();
+    handOver({photograph, photograph, photograph});
+    const long long above = peakInChild([&] {
+        startWindow();
+        ASSERT_TRUE(w->isLibraryOpen());
+        settle();
+        switch (c.path) {
+        case Overlap::ZoomedToTheTopThenNext:
+            w->Slider1.setValue(100);
+            w->Command2_Click();
+            settle();
+            EXPECT_EQ(position(), QStringLiteral("2"));
+            w->Slider1.setValue(100);
+            settle();
+            EXPECT_NE(w->Image1.picture().cacheKey(), w->shownPicture().cacheKey()) << "zoomed with more detail";
+            w->Command2_Click();
+            settle();
+            EXPECT_EQ(position(), QStringLiteral("3"));
+            break;
+        case Overlap::ZoomedToTheTopThenNextInFullScreen:
+            w->Slider1.setValue(100);
+            inFullScreen([&](picmax &pm) {
+                pm.Image2_Click();
+                settle();
+                EXPECT_EQ(position(), QStringLiteral("2"));
+            });
+            break;
+        case Overlap::FullScreenFitted:
+            inFullScreen([&](picmax &) {
+                settle();
+                EXPECT_TRUE(w->Picture2.picture().isNull()) << "the full detail is not decoded";
+            });
+            break;
+        case Overlap::Slideshow:
+            w->Combo4.setText(QStringLiteral("1"));
+            w->Image13_Click();
+            EXPECT_EQ(position(), QStringLiteral("3"));
+            break;
+        }
+        EXPECT_FALSE(w->shownPicture().isNull());
+        w.reset();
+    });
+    ASSERT_GE(above, 0);
+    EXPECT_LT(above, c.maxAboveStart) << above / (1 << 20) << " MiB";
+    RecordProperty("peak_above_start", std::to_string(above >> 20) + " MiB");
+}
+
+// A decode held to its decoder's budgets may take, while it runs, what a progressive photograph's coefficients
+// take (275 MiB) beside the picture it makes: the view then starts no other decode beside it. Zoomed, the
+// detail's decode makes a larger picture beside them.
+constexpr long long kProgressiveGoal = pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 4;
+constexpr long long kProgressiveZoomedGoal = pictureio::kJpegCoefficientBudgetBytes + kShownGoal / 2;
+
+INSTANTIATE_TEST_SUITE_P(
+    Overlap, OverlapMemoryTest,
+    ::testing::Values(
+        OverlapCase{"BaselineZoomedToTheTopThenNext", photo12000x8000, Overlap::ZoomedToTheTopThenNext, kShownGoal},
+        OverlapCase{"BaselineZoomedToTheTopThenNextInFullScreen", photo12000x8000,
+                    Overlap::ZoomedToTheTopThenNextInFullScreen, kShownGoal},
+        OverlapCase{"BaselineInFullScreenFitted", photo12000x8000, Overlap::FullScreenFitted, kShownGoal},
+        OverlapCase{"ProgressiveZoomedToTheTopThenNext", progressivePhoto12000x8000, Overlap::ZoomedToTheTopThenNext,
+                    kProgressiveZoomedGoal},
+        OverlapCase{"ProgressiveZoomedToTheTopThenNextInFullScreen", progressivePhoto12000x8000,
+                    Overlap::ZoomedToTheTopThenNextInFullScreen, kProgressiveZoomedGoal},
+        OverlapCase{"ProgressiveInFullScreenFitted", progressivePhoto12000x8000, Overlap::FullScreenFitted,
+                    kProgressiveGoal},
+        OverlapCase{"BaselineSlideshow", photo12000x8000, Overlap::Slideshow, kShownGoal},
+        OverlapCase{"ProgressiveSlideshow", progressivePhoto12000x8000, Overlap::Slideshow, kProgressiveGoal}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct ReadAheadCase

@@ -12,6 +12,7 @@
 #include <QAbstractSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -421,6 +422,12 @@ protected:
         EXPECT_EQ(a.info, b.info);
     }
 
+    // The view's picture in device pixels at the zoom of the moment.
+    QSize shownPixels() const
+    {
+        const qreal ratio = w->Image1.widget()->devicePixelRatioF();
+        return QSize(qCeil(forms::toPixels(w->Image1.width()) * ratio), qCeil(forms::toPixels(w->Image1.height()) * ratio));
+    }
     // Waits until the background decode has run and its result, if any, has been handed over.
     void settle()
     {
@@ -432,7 +439,7 @@ protected:
     static constexpr int kDetailWaitMs = 20000;
 };
 
-TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameSizes)
+TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsMoreDetailWithTheSameSizes)
 {
     w->Picture1.setWidth(kViewWidth + 290);
     w->Picture1.setHeight(kViewHeight + 320);
@@ -446,39 +453,62 @@ TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameS
     EXPECT_EQ(fitted.pictureSize, kOwnSize);
     EXPECT_TRUE(fitted.info.contains(QStringLiteral("4800")));
 
-    // 1.5 times the fit is 600 pixels wide: the fitted decode still covers it.
+    // 1.5 times the fit (600 pixels wide): the fitted decode covers it and is drawn meanwhile, but drawn near
+    // its own size it would be resampled and show its finest detail aliased; a detail reduced smoothly to the
+    // size shown is made.
     w->Slider1.setValue(30);
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
     expectSameSizes(shown(), fitted);
+    EXPECT_TRUE(w->isDecodingDetail());
+    settle();
+    const QImage smooth = w->Image1.picture();
+    EXPECT_EQ(smooth.size(), shownPixels());
+    EXPECT_NE(smooth.cacheKey(), reduced.cacheKey());
+    w->Slider1.setValue(20);
 
-    // Twice the fit needs more than the fitted decode holds: at once the fitted decode drawn larger, then the
-    // full detail decoded in the background, at the zoom's own place.
+    // Twice the fit (800 pixels) needs more than the fitted decode holds: at once the fitted decode drawn
+    // larger (the detail held, made for 1.5 times), then the detail at the size shown, made in the background
+    // from a decode of at most four times it, at the zoom's own place. It is not the full detail, which the
+    // measuring box would get.
     w->Slider1.setValue(40);
-    EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey()) << "the window does not wait for the decode";
+    EXPECT_EQ(w->Image1.picture().cacheKey(), smooth.cacheKey()) << "the window does not wait for the decode";
     EXPECT_FLOAT_EQ(w->Image1.width(), 2 * kViewWidth);
     EXPECT_TRUE(w->isDecodingDetail());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == kOwnSize; }, kDetailWaitMs));
-    const QImage full = w->Image1.picture();
-    EXPECT_EQ(w->Picture2.picture().cacheKey(), full.cacheKey());
+    const QSize twice = shownPixels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == twice; }, kDetailWaitMs));
+    const QImage detail = w->Image1.picture();
+    EXPECT_TRUE(w->Picture2.picture().isNull());
     const Shown zoomed = shown();
     expectSameSizes(zoomed, fitted);
     EXPECT_FLOAT_EQ(zoomed.image.width(), 2 * kViewWidth);
     EXPECT_FLOAT_EQ(zoomed.image.left(), -kViewWidth / 2);
     EXPECT_NEAR(zoomed.frame.width(), fitted.frame.width() / 2, 0.01);
-    // The same picture: a pixel of the full detail and the fitted decode's pixel over it agree.
-    const QColor a = full.pixelColor(1200, 1200), b = reduced.pixelColor(150, 150);
+    // The same picture: a pixel of the detail and the fitted decode's pixel over it agree.
+    const QColor a = detail.pixelColor(200, 200), b = reduced.pixelColor(150, 150);
     EXPECT_NEAR(a.red(), b.red(), 48);
     EXPECT_NEAR(a.green(), b.green(), 48);
     EXPECT_NEAR(a.blue(), b.blue(), 48);
 
-    // Back to the fit: the fitted decode again, the full detail kept for the next zoom.
+    // Back to the fit: the fitted decode again, the detail kept for the next zoom to its size.
     w->Slider1.setValue(20);
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
     const Shown again = shown();
     expectSameSizes(again, fitted);
     EXPECT_EQ(again.image, fitted.image);
-    w->Slider1.setValue(60);
-    EXPECT_EQ(w->Image1.picture().cacheKey(), full.cacheKey()) << "decoded once";
+    w->Slider1.setValue(40);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), detail.cacheKey()) << "decoded once";
+    EXPECT_FALSE(w->isDecodingDetail());
+
+    // Five times the fit (2000 pixels): less than half the picture, made in its place.
+    w->Slider1.setValue(100);
+    EXPECT_EQ(w->Image1.picture().cacheKey(), detail.cacheKey()) << "the smaller detail drawn larger meanwhile";
+    const QSize five = shownPixels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == five; }, kDetailWaitMs));
+    EXPECT_TRUE(w->Picture2.picture().isNull());
+    // The full detail when asked for, given to the measuring box.
+    const QImage full = w->fullPicture();
+    EXPECT_EQ(full.size(), kOwnSize);
+    EXPECT_EQ(w->Picture2.picture().cacheKey(), full.cacheKey());
 
     // The next picture is decoded whole and drops the first one's full detail.
     w->Command2_Click();
@@ -486,8 +516,8 @@ TEST_F(ZoomDetailTest, ZoomedBeyondTheFittedDecodeShowsTheFullDetailWithTheSameS
     EXPECT_NE(w->Picture2.picture().cacheKey(), full.cacheKey());
 }
 
-// A decode of the full detail that nobody waits for any more never shows: a zoom back within the fitted
-// decode drops it, and so does the next picture.
+// A decode of more detail that nobody waits for any more never shows: a zoom back to the fit drops it, and so
+// does the next picture.
 TEST_F(ZoomDetailTest, AZoomBackOrTheNextPictureDropsTheDetailStillDecoding)
 {
     w->Picture1.setWidth(kViewWidth + 290);
@@ -498,19 +528,20 @@ TEST_F(ZoomDetailTest, AZoomBackOrTheNextPictureDropsTheDetailStillDecoding)
 
     w->Slider1.setValue(60);
     ASSERT_TRUE(w->isDecodingDetail());
-    w->Slider1.setValue(25);
+    w->Slider1.setValue(20);
     EXPECT_FALSE(w->isDecodingDetail());
     settle();
     EXPECT_EQ(w->Image1.picture().cacheKey(), reduced.cacheKey());
     EXPECT_TRUE(w->Picture2.picture().isNull()) << "the dropped decode was not kept";
-    EXPECT_FLOAT_EQ(w->Image1.width(), 1.25f * kViewWidth);
+    EXPECT_FLOAT_EQ(w->Image1.width(), kViewWidth);
 
-    // Zoomed in again: a decode of its own, shown at the zoom of the moment it arrives.
+    // Zoomed in again: a decode of its own for the zoom of the moment it arrives, shown at that zoom.
     w->Slider1.setValue(40);
     w->Slider1.setValue(80);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == kOwnSize; }, kDetailWaitMs));
+    const QSize four = shownPixels();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->Image1.picture().size() == four; }, kDetailWaitMs));
     EXPECT_FLOAT_EQ(w->Image1.width(), 4 * kViewWidth);
-    EXPECT_EQ(w->Picture2.picture().size(), kOwnSize);
+    EXPECT_TRUE(w->Picture2.picture().isNull());
 
     // The next picture while the previous one's detail decodes: the new picture stays.
     w->Command2_Click();

@@ -3,9 +3,10 @@
 // previous or next finds its picture decoded; and the catalogue rows that selecting their nodes would bring
 // into view are measured. Nothing is shown from here: a press shows the record as it always does, and only
 // the decode comes from here, when it was made of that record's picture for a view that decodes it alike.
-// The neighbours count against the budget of the view's decoded pictures: a neighbour is decoded ahead only
-// while the pictures held stay within it with the neighbour, and neighbours are let go of first to make room
-// for a full detail or for a picture decoded to be shown. A neighbour not decoded ahead is decoded when it is
+// The neighbours count against the budget of the view's decoded pictures, each with what its decode holds
+// while it runs: a neighbour is decoded ahead only while the pictures held and the decodes under way stay
+// within it with the neighbour (a zoom's detail has a budget of its own beside it), and neighbours are let go
+// of first to make room for a zoom's detail or for a picture decoded to be shown. A neighbour not decoded ahead is decoded when it is
 // shown, in the place of the picture shown then; three records of a big picture never hold three of it.
 #include "viewer/window/statement.h"
 
@@ -100,8 +101,15 @@ void statement::readAheadPictures()
         if (bytes.isEmpty() || format == pictureio::Format::Wmf || format == pictureio::Format::Emf
             || format == pictureio::Format::Unknown)
             continue;
-        const qint64 decodingBytes = viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)) + bytes.size();
-        if (heldPictureBytes() + decodingBytes > viewer::kHeldPictureBytes)
+        // The decode with its working memory (a JPEG's coefficients) and the bytes it is made from.
+        const qint64 decodingBytes = viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit))
+            + pictureio::decodeWorkingBytes(bytes) + bytes.size();
+        // Within the budget of the view beside the picture shown and the other neighbour, and with the detail of
+        // a zoom within both budgets together (a decode of the detail may take more than its own while it runs).
+        const qint64 held = heldPictureBytes();
+        const qint64 detail = detailHeldBytes();
+        if (held - detail + decodingBytes > viewMemoryLimit(false)
+            || held + decodingBytes > viewMemoryLimit(detail > 0))
             continue;
         // A free place, and a lane that the other neighbour held does not use.
         const auto free = std::find_if(m_ahead.begin(), m_ahead.end(), [](const auto &a) { return !a; });
@@ -118,7 +126,7 @@ void statement::readAheadPictures()
         ahead.decodingBytes = decodingBytes;
         *free = ahead;
         const quint64 number = ahead.number;
-        decodeWorker().start(ahead.lane, bytes, fit, [this, number](pictureio::Result result) {
+        decodeWorker().start(ahead.lane, bytes, fit, decodingBytes, [this, number](pictureio::Result result) {
             for (std::optional<AheadPicture> &a : m_ahead) {
                 if (a && a->number == number)
                     a->result = std::move(result);
@@ -148,9 +156,11 @@ std::optional<pictureio::Result> statement::takeAheadPicture(qint64 row, const Q
 
 qint64 statement::heldPictureBytes() const
 {
-    qint64 held = m_picture.sizeInBytes() + m_fullPicture.sizeInBytes();
-    if (m_fullPicture.isNull() && isDecodingDetail())
-        held += viewer::pictureBytes(viewer::fullDetailSize(m_pictureSize));
+    qint64 held = m_picture.sizeInBytes() + m_detailPicture.sizeInBytes();
+    if (isDecodingDetail())
+        held += m_detailDecodingCost;
+    if (m_decodeWorker)
+        held += m_decodeWorker->droppedRunningBytes();
     for (const std::optional<AheadPicture> &ahead : m_ahead) {
         if (ahead)
             held += ahead->result ? ahead->result->image.sizeInBytes() : ahead->decodingBytes;
@@ -158,10 +168,10 @@ qint64 statement::heldPictureBytes() const
     return held;
 }
 
-void statement::dropAheadPicturesFor(qint64 bytes, bool onWorker)
+void statement::dropAheadPicturesFor(qint64 bytes, qint64 limit, bool onWorker)
 {
     for (std::optional<AheadPicture> &ahead : m_ahead) {
-        if (!ahead || heldPictureBytes() + bytes <= viewer::kHeldPictureBytes)
+        if (!ahead || heldPictureBytes() + bytes <= limit)
             continue;
         // A decode still running lets go of its memory when it ends. The worker runs one decode at a time, so
         // a decode that is to run there comes after it; for one made here it is waited for.

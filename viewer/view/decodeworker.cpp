@@ -22,7 +22,18 @@ DecodeWorker::~DecodeWorker()
     m_thread.join();
 }
 
-void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, Done done)
+void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, qint64 cost, Done done, QSize scaledTo)
+{
+    startJob(lane, bytes, Read(), fitWithin, cost, std::move(done), scaledTo);
+}
+
+void DecodeWorker::start(int lane, Read read, QSize fitWithin, qint64 cost, Done done, QSize scaledTo)
+{
+    startJob(lane, QByteArray(), std::move(read), fitWithin, cost, std::move(done), scaledTo);
+}
+
+void DecodeWorker::startJob(int lane, const QByteArray &bytes, Read read, QSize fitWithin, qint64 cost, Done done,
+                            QSize scaledTo)
 {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
@@ -30,7 +41,10 @@ void DecodeWorker::start(int lane, const QByteArray &bytes, QSize fitWithin, Don
         job = Job();
         job.number = ++m_lastNumber;
         job.bytes = bytes;
+        job.read = std::move(read);
         job.fitWithin = fitWithin;
+        job.cost = cost;
+        job.scaledTo = scaledTo;
         job.done = std::move(done);
     }
     m_wake.notify_all();
@@ -71,6 +85,26 @@ std::optional<pictureio::Result> DecodeWorker::finishNow(int lane)
     return result;
 }
 
+qint64 DecodeWorker::droppedRunningBytes() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_running)
+        return 0;
+    const auto found = m_jobs.find(m_runningLane);
+    return found == m_jobs.end() || found->second.number != m_runningNumber ? m_runningCost : 0;
+}
+
+void DecodeWorker::waitForDropped()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [&] {
+        if (!m_running)
+            return true;
+        const auto found = m_jobs.find(m_runningLane);
+        return found != m_jobs.end() && found->second.number == m_runningNumber;
+    });
+}
+
 int DecodeWorker::decodesStarted() const
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
@@ -103,25 +137,37 @@ void DecodeWorker::run()
         Job &job = waiting->second;
         job.state = State::Running;
         const quint64 number = job.number;
-        const QByteArray bytes = job.bytes;
+        QByteArray bytes = job.bytes;
+        const Read read = job.read;
         const QSize fitWithin = job.fitWithin;
+        const QSize scaledTo = job.scaledTo;
         ++m_started;
         m_running = true;
+        m_runningLane = lane;
+        m_runningNumber = number;
+        m_runningCost = job.cost;
         lock.unlock();
 
         pictureio::Result result;
         try {
+            if (read)
+                bytes = read();
             result = fitWithin.isEmpty() ? pictureio::decodeFullDetail(bytes) : pictureio::decode(bytes, fitWithin);
+            if (result.isOk() && scaledTo.isValid() && !result.image.isNull() && result.image.size() != scaledTo)
+                result.image = pictureio::scaledSmoothly(std::move(result.image), scaledTo);
         } catch (const std::bad_alloc &) {
             result.error = pictureio::Error::TooLarge;
         }
 
         lock.lock();
         m_running = false;
+        m_runningCost = 0;
         const auto now = m_jobs.find(lane);
         // Replaced or dropped while it ran: its result goes.
-        if (now == m_jobs.end() || now->second.number != number)
+        if (now == m_jobs.end() || now->second.number != number) {
+            m_finished.notify_all();
             continue;
+        }
         now->second.result = std::move(result);
         now->second.state = State::Finished;
         now->second.bytes = QByteArray();

@@ -12,10 +12,12 @@ namespace viewer {
 // reduced by the smallest power of two that fits (a 20000 x 20000 picture 5000 x 5000).
 inline constexpr qint64 kFullDetailPixels = pictureio::kFullDetailPixels;
 
-// The most memory the decoded pictures of the view take together: the picture shown, its full detail, the
-// neighbours decoded ahead and a picture being decoded to take the place of the one shown. It is what one
-// decode for a view may take, so that with the window's own memory a view stays below 300 MB. Only a full
-// detail larger than this (up to kFullDetailPixels) takes more, and nothing else is held beside it then.
+// The most memory the decoded pictures of the view take together, with the decodes under way and what they
+// hold while they run (a JPEG's coefficients): the picture shown, the neighbours decoded ahead and a picture
+// being decoded to take the place of the one shown. It is what one decode for a view may take, so that with
+// the window's own memory a view stays below 300 MB; a decode started for the picture shown that takes more
+// on its own (within its decoder's budgets) runs with nothing else under way. The detail of a zoom, up to the
+// full detail, has a budget of its own beside it (pictureio::kFullDetailBudgetBytes).
 inline constexpr qint64 kHeldPictureBytes = pictureio::kViewBudgetBytes;
 
 // A picture of size counted as it is drawn, four bytes a pixel.

@@ -118,7 +118,8 @@ void statement::showPicture(const QByteArray &bytes, std::optional<pictureio::Re
                 fit = fit.expandedTo(*likely);
         }
         if (!decoded)
-            makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit)));
+            makeRoomForShownDecode(viewer::pictureBytes(pictureio::decodedSizeFor(bytes, fit))
+                                   + pictureio::decodeWorkingBytes(bytes));
     }
     pictureio::Result loaded = decoded ? std::move(*decoded) : pictureio::decode(bytes, fit);
     if (!loaded.isOk() || loaded.image.isNull()) {
@@ -256,8 +257,8 @@ void statement::placeMeasuringBox()
     // Picture2 sizes itself to its picture and has no border: its outer size is the picture's pixel size. It
     // holds the full detail only once that is decoded whole, and takes the picture's own size until then.
     step([&] {
-        if (m_picture.size() == m_pictureSize || m_fullPicture.size() == m_pictureSize) {
-            Picture2.setPicture(m_fullPicture.size() == m_pictureSize ? m_fullPicture : m_picture);
+        if (m_picture.size() == m_pictureSize || m_detailPicture.size() == m_pictureSize) {
+            Picture2.setPicture(m_detailPicture.size() == m_pictureSize ? m_detailPicture : m_picture);
         } else {
             Picture2.setPicture(QImage());
             Picture2.move(Picture2.left(), Picture2.top(), forms::toTwips(m_pictureSize.width()),
@@ -280,13 +281,14 @@ void statement::setShownPicture(QImage picture, QSize ownSize, const QByteArray 
     const bool reduced = m_picture.size() != m_pictureSize;
     m_pictureRecord = reduced && record && record->file ? std::move(record) : std::nullopt;
     m_pictureBytes = reduced && !m_pictureRecord ? bytes : QByteArray();
-    m_fullPicture = QImage();
-    // The full detail of the picture shown before is not wanted any more, decoded or not.
+    m_pictureByteCount = reduced ? bytes.size() : 0;
+    m_pictureWorkingBytes = reduced ? pictureio::decodeWorkingBytes(bytes) : 0;
+    m_detailPicture = QImage();
+    // The detail of the picture shown before is not wanted any more, decoded or not.
     ++m_pictureNumber;
-    m_zoomWantsDetail = false;
-    m_fullScreenWantsDetail = false;
-    if (m_decodeWorker)
-        m_decodeWorker->cancel(DetailLane);
+    m_zoomDetailSize = QSize();
+    m_fullScreenDetailSize = QSize();
+    cancelDetailDecode();
 }
 
 bool statement::hasDetailBytes() const
@@ -307,6 +309,30 @@ QByteArray statement::detailBytes()
         || !jet::ReadBlobAt(Data1, record.row, kPictureField, &bytes) || bytes.size() != record.byteCount)
         return {};
     return bytes;
+}
+
+std::function<QByteArray()> statement::detailBytesReader()
+{
+    if (!m_pictureBytes.isEmpty()) {
+        const QByteArray bytes = m_pictureBytes;
+        return [bytes] { return bytes; };
+    }
+    if (!m_pictureRecord)
+        return {};
+    const PictureRecord &record = *m_pictureRecord;
+    if (Data1.databaseFile() != record.file.get()
+        || Data1.recordSource() != QString::fromLatin1(library::PictureTableName))
+        return {};
+    const jet::DetachedLongValue value = Data1.detachFieldAt(record.row, kPictureField);
+    if (!value.isValid() || value.size() != quint64(record.byteCount))
+        return {};
+    const qint64 byteCount = record.byteCount;
+    return [value, byteCount] {
+        QByteArray bytes;
+        if (!value.readAll(&bytes) || bytes.size() != byteCount)
+            return QByteArray();
+        return bytes;
+    };
 }
 
 QSize statement::fittedPixelSize() const
@@ -349,55 +375,127 @@ bool statement::isDecodingDetail() const
     return m_decodeWorker && m_decodeWorker->holds(DetailLane);
 }
 
+void statement::cancelDetailDecode()
+{
+    if (m_decodeWorker)
+        m_decodeWorker->cancel(DetailLane);
+    m_detailDecodingSize = QSize();
+    m_detailDecodingCost = 0;
+}
+
+int statement::fullDetailDivisor() const
+{
+    return pictureio::reductionWithin(m_pictureSize, viewer::kFullDetailPixels);
+}
+
+QSize statement::detailSizeFor(QSize shownPixels) const
+{
+    const QSize full = viewer::fullDetailSize(m_pictureSize);
+    if (shownPixels.width() * 2 > full.width() || shownPixels.height() * 2 > full.height())
+        return full;
+    return shownPixels;
+}
+
+QSize statement::wantedDetailSize() const
+{
+    // The full-screen window covers the view: while it is shown the view's zoom is not seen, and once it is
+    // gone what it asked for is not wanted any more.
+    if (m_picmax && m_picmax->isShown() && !m_fullScreenDetailSize.isEmpty())
+        return m_fullScreenDetailSize;
+    return m_zoomDetailSize;
+}
+
+int statement::detailDecodeDivisor(QSize size) const
+{
+    const int full = fullDetailDivisor();
+    if (size == viewer::fullDetailSize(m_pictureSize))
+        return full;
+    // Twice the sides of the detail, where that is less than the full detail; else the decode that covers it.
+    const int covering = std::max(pictureio::reductionFor(m_pictureSize, size), full);
+    return covering / 2 > full ? covering / 2 : covering;
+}
+
+qint64 statement::detailDecodeCost(QSize size) const
+{
+    // The decode, and the detail reduced from it beside it for a moment.
+    const QSize decoded = pictureio::reducedSize(m_pictureSize, detailDecodeDivisor(size));
+    return viewer::pictureBytes(decoded) + (decoded == size ? 0 : viewer::pictureBytes(size)) + m_pictureWorkingBytes
+        + m_pictureByteCount;
+}
+
+qint64 statement::detailHeldBytes() const
+{
+    return m_detailPicture.sizeInBytes() + (isDecodingDetail() ? m_detailDecodingCost : 0);
+}
+
+qint64 statement::viewMemoryLimit(bool withDetail) const
+{
+    return viewer::kHeldPictureBytes + (withDetail ? pictureio::kFullDetailBudgetBytes : 0);
+}
+
 QImage statement::fullPicture()
 {
     settleArrivingPicture();
-    if (!m_fullPicture.isNull())
-        return m_fullPicture;
+    const QSize full = viewer::fullDetailSize(m_pictureSize);
+    if (!m_detailPicture.isNull() && m_detailPicture.size() == full)
+        return m_detailPicture;
     if (!hasDetailBeyondShown() || !hasDetailBytes())
         return m_picture;
     // A decode under way is waited for rather than made twice.
     std::optional<pictureio::Result> loaded;
-    if (m_decodeWorker)
+    if (m_decodeWorker && m_detailDecodingSize == full)
         loaded = m_decodeWorker->finishNow(DetailLane);
+    cancelDetailDecode();
     if (!loaded) {
-        makeRoomForFullDetail(false);
+        makeRoomForFullDetail();
         loaded = pictureio::decodeFullDetail(detailBytes());
     }
-    return keepFullDetail(std::move(*loaded)) ? m_fullPicture : m_picture;
+    return keepDetail(std::move(*loaded)) ? m_detailPicture : m_picture;
 }
 
-bool statement::keepFullDetail(pictureio::Result result)
+bool statement::keepDetail(pictureio::Result result)
 {
-    // The picture decoded once already; a full decode that fails (no memory for it) keeps the fitted one.
+    // The picture decoded once already; a decode that fails (no memory for it) keeps what is held.
     if (!result.isOk() || result.image.isNull())
         return false;
-    m_fullPicture = std::move(result.image);
+    m_detailPicture = std::move(result.image);
     // The measuring box stays at the picture's own size when the budget holds less than all of it.
-    if (m_fullPicture.size() == m_pictureSize)
-        step([&] { Picture2.setPicture(m_fullPicture); });
+    if (m_detailPicture.size() == m_pictureSize)
+        step([&] { Picture2.setPicture(m_detailPicture); });
     return true;
 }
 
-void statement::makeRoomForFullDetail(bool onWorker)
+void statement::makeRoomForFullDetail()
 {
-    dropAheadPicturesFor(viewer::pictureBytes(viewer::fullDetailSize(m_pictureSize)), onWorker);
+    // Any other detail goes: the full detail serves every zoom while it is held.
+    m_detailPicture = QImage();
+    const qint64 cost = detailDecodeCost(viewer::fullDetailSize(m_pictureSize));
+    const qint64 limit = viewMemoryLimit(true);
+    dropAheadPicturesFor(cost, limit, false);
+    if (m_decodeWorker && heldPictureBytes() + cost > limit)
+        m_decodeWorker->waitForDropped();
 }
 
 void statement::makeRoomForShownDecode(qint64 bytes)
 {
-    // The picture about to be decoded takes the place of the one shown, whose full detail is not wanted any
-    // more: a decode of it that has not started never starts. Where both pictures would pass the budget, the
-    // neighbours go first, then the picture shown with its full detail: the view is empty while the new one
-    // decodes, as it is after a picture that fails.
-    if (m_decodeWorker)
-        m_decodeWorker->cancel(DetailLane);
-    m_zoomWantsDetail = false;
-    m_fullScreenWantsDetail = false;
-    dropAheadPicturesFor(bytes, false);
-    if (heldPictureBytes() + bytes <= viewer::kHeldPictureBytes)
+    // The picture about to be decoded takes the place of the one shown, whose detail is not wanted any more:
+    // a decode of it that has not started never starts, and one still running is waited for where both would
+    // pass the budget. Where the pictures held and the new one would pass it, the neighbours go first, then
+    // the picture shown: the view is empty while the new one decodes, as it is after a picture that fails.
+    cancelDetailDecode();
+    m_zoomDetailSize = QSize();
+    m_fullScreenDetailSize = QSize();
+    if (!m_detailPicture.isNull()) {
+        m_detailPicture = QImage();
+        step([&] { Image1.setPicture(m_picture); });
+        step([&] { Picture2.setPicture(m_picture.size() == m_pictureSize ? m_picture : QImage()); });
+    }
+    const qint64 limit = viewMemoryLimit(false);
+    dropAheadPicturesFor(bytes, limit, false);
+    if (m_decodeWorker && heldPictureBytes() + bytes > limit)
+        m_decodeWorker->waitForDropped();
+    if (heldPictureBytes() + bytes <= limit)
         return;
-    m_fullPicture = QImage();
     m_picture = QImage();
     step([&] { Image1.setPicture(QImage()); });
     step([&] { Image2.setPicture(QImage()); });
@@ -414,43 +512,77 @@ bool statement::hasDetailBeyondShown() const
 QImage statement::pictureFor(QSize shownPixels, DetailUser user)
 {
     settleArrivingPicture();
-    bool &wants = user == DetailUser::Zoom ? m_zoomWantsDetail : m_fullScreenWantsDetail;
-    // The fitted decode serves while it covers what is shown, or holds all the detail the budget allows.
-    if (!hasDetailBeyondShown()
-        || (m_picture.width() >= shownPixels.width() && m_picture.height() >= shownPixels.height())) {
-        wants = false;
-        // Nobody waits for the full detail any more: its decode goes, and starts again when it is wanted.
-        if (!m_zoomWantsDetail && !m_fullScreenWantsDetail && m_decodeWorker)
-            m_decodeWorker->cancel(DetailLane);
+    QSize &wanted = user == DetailUser::Zoom ? m_zoomDetailSize : m_fullScreenDetailSize;
+    // The fitted decode serves the fitted view, and the full-screen window while it covers the screen (a picture
+    // shown fitted, reduced as in the view), or holds all the detail the budget allows. Zoomed beyond the fit,
+    // even where it still covers what is shown, it would be drawn near its own size, where a decode reduced in
+    // its transform shows its finest detail aliased: a detail reduced smoothly serves then.
+    const qreal ratio = Image1.widget()->devicePixelRatioF();
+    const QSize fitted = user == DetailUser::Zoom ? QSize(qCeil(forms::toPixels(View.FitImageWidth) * ratio),
+                                                          qCeil(forms::toPixels(View.FitImageHeight) * ratio))
+                                                  : m_picture.size();
+    if (!hasDetailBeyondShown() || (shownPixels.width() <= fitted.width() && shownPixels.height() <= fitted.height())) {
+        wanted = QSize();
+        // Nobody waits for more detail any more: its decode goes, and starts again when it is wanted.
+        if (wantedDetailSize().isEmpty())
+            cancelDetailDecode();
         return m_picture;
     }
-    if (!m_fullPicture.isNull())
-        return m_fullPicture;
-    wants = true;
-    requestFullDetail();
-    return m_picture;
+    wanted = detailSizeFor(shownPixels);
+    const QSize size = wantedDetailSize();
+    if (!m_detailPicture.isNull() && m_detailPicture.size() == size) {
+        if (isDecodingDetail())
+            cancelDetailDecode();
+        return m_detailPicture;
+    }
+    requestDetail(size);
+    // Meanwhile the detail held for another zoom, or else the fitted decode, drawn at the size asked for.
+    return m_detailPicture.isNull() ? m_picture : m_detailPicture;
 }
 
-void statement::requestFullDetail()
+void statement::requestDetail(QSize size)
 {
-    if (!hasDetailBytes() || isDecodingDetail())
+    if (!hasDetailBytes() || (isDecodingDetail() && m_detailDecodingSize == size))
         return;
-    const QByteArray bytes = detailBytes();
-    if (bytes.isEmpty())
+    cancelDetailDecode();
+    // The bytes are read on the worker as the decode starts: a big picture's take the window's thread tens of
+    // milliseconds to read.
+    std::function<QByteArray()> read = detailBytesReader();
+    if (!read)
         return;
-    makeRoomForFullDetail(true);
+    const int full = fullDetailDivisor();
+    const qint64 cost = detailDecodeCost(size);
+    const qint64 limit = viewMemoryLimit(true);
+    // Room for the decode beside the fitted pictures: the detail held for another zoom goes first, then the
+    // neighbours. The decode itself is held to the budgets of its decoder.
+    if (!m_detailPicture.isNull() && heldPictureBytes() + cost > limit)
+        m_detailPicture = QImage();
+    dropAheadPicturesFor(cost, limit, true);
     const quint64 number = m_pictureNumber;
-    decodeWorker().start(DetailLane, bytes, QSize(),
-                         [this, number](pictureio::Result result) { fullDetailArrived(number, std::move(result)); });
+    m_detailDecodingSize = size;
+    m_detailDecodingCost = cost;
+    const int divisor = detailDecodeDivisor(size);
+    const QSize view = divisor == full ? QSize() : pictureio::viewForReduction(m_pictureSize, divisor);
+    const bool whole = size == viewer::fullDetailSize(m_pictureSize);
+    decodeWorker().start(
+        DetailLane, std::move(read), view, cost,
+        [this, number, size](pictureio::Result result) { detailArrived(number, size, std::move(result)); },
+        whole ? QSize() : size);
 }
 
-void statement::fullDetailArrived(quint64 pictureNumber, pictureio::Result result)
+void statement::detailArrived(quint64 pictureNumber, QSize size, pictureio::Result result)
 {
-    // A decode for a picture shown before, or one the window decoded itself meanwhile, is not wanted.
-    if (pictureNumber != m_pictureNumber || !m_fullPicture.isNull() || !keepFullDetail(std::move(result)))
+    // A decode for a picture shown before, or one not wanted any more, is not kept.
+    if (pictureNumber != m_pictureNumber || size != m_detailDecodingSize)
         return;
-    if (m_zoomWantsDetail)
+    m_detailDecodingSize = QSize();
+    m_detailDecodingCost = 0;
+    if (!keepDetail(std::move(result)))
+        return;
+    if (!m_zoomDetailSize.isEmpty())
         step([&] { showFullDetailPicture(); });
-    if (m_fullScreenWantsDetail && m_picmax)
+    if (!m_fullScreenDetailSize.isEmpty() && m_picmax)
         step([&] { m_picmax->showArrivedDetail(); });
+    // The neighbours dropped to make room for the decode come back when they fit beside what it holds.
+    scheduleAheadPictures();
 }

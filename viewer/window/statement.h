@@ -243,12 +243,13 @@ public:
     // The decode read ahead of the picture of record row, when it was made of a picture of bytes' size for a
     // view that decodes it as fit does; it is let go of either way.
     std::optional<pictureio::Result> takeAheadPicture(qint64 row, const QByteArray &bytes, QSize fit);
-    // The memory the view's decoded pictures take: the picture shown, its full detail (or the decode of it under
-    // way) and the neighbours (their decodes, or what they will take while they decode).
+    // The memory the view's decoded pictures take, and the decodes under way with their working memory: the
+    // picture shown, its detail (or the decode of it under way), the neighbours (their decodes, or what they
+    // take while they decode) and a decode that runs on after it was dropped.
     qint64 heldPictureBytes() const;
-    // Lets go of neighbours' decodes while the pictures held and bytes more would pass the budget of the view;
-    // onWorker: the bytes are taken by a decode on the worker.
-    void dropAheadPicturesFor(qint64 bytes, bool onWorker);
+    // Lets go of neighbours' decodes while the pictures held and bytes more would pass limit; onWorker: the
+    // bytes are taken by a decode on the worker.
+    void dropAheadPicturesFor(qint64 bytes, qint64 limit, bool onWorker);
     // Neighbours' decodes held and finished, and the one of record row (null when none; for tests).
     int aheadPicturesHeld() const;
     QImage aheadPicture(qint64 row) const;
@@ -398,11 +399,12 @@ public:
     // Who shows the picture larger than fitted: the zoomed view or the full-screen window.
     enum class DetailUser { Zoom, FullScreen };
     // The shown picture with detail enough to be drawn over shownPixels device pixels for user: the fitted
-    // decode while it covers them; beyond, the full detail once it is decoded, and until then the fitted decode
-    // (drawn larger) while the full detail is decoded in the background. A user that no longer needs the full
-    // detail lets go of its decode; when it arrives, the view and the full-screen window show it.
+    // decode in the fitted view (and on a screen it covers); beyond, the picture reduced smoothly to
+    // shownPixels (the full detail from half of it on) once it is made, and until then the detail held before
+    // or the fitted decode, drawn larger, while it is made in the background. A user that no longer needs
+    // more detail lets go of its decode; when it arrives, the view and the full-screen window show it.
     QImage pictureFor(QSize shownPixels, DetailUser user);
-    // Whether a decode of the full detail is under way.
+    // Whether a decode of more detail is under way.
     bool isDecodingDetail() const;
     // The worker that decodes the full detail and the neighbours' pictures.
     viewer::DecodeWorker &decodeWorker();
@@ -448,6 +450,9 @@ private:
     // its record read again while the data control is on that library's picture table; empty otherwise.
     QByteArray detailBytes();
     bool hasDetailBytes() const;
+    // The same to be had on another thread: the bytes kept, or a reading of the record's field there through a
+    // file channel of its own, so that the window's thread does not read them. Empty when there are none.
+    std::function<QByteArray()> detailBytesReader();
     QSize fittedPixelSize() const;
     // Decodes the picture shown again for a view grown since it was decoded; true when it did.
     bool refreshFittedDetail();
@@ -465,21 +470,48 @@ private:
     // Marks asked for while the picture was arriving: drawn when it has come in.
     bool m_marksAwaitPicture = false;
     QSize m_pictureSize;
-    QImage m_fullPicture;
+    // The memory a decode of the shown picture takes beside the picture it makes (a JPEG's coefficients), and
+    // its bytes' size: what a decode of more detail costs while it runs.
+    qint64 m_pictureWorkingBytes = 0;
+    qint64 m_pictureByteCount = 0;
+    // More detail than the fitted decode holds, for a zoom or a screen larger than the fitted view: the picture
+    // reduced smoothly to the size it is drawn at, from a decode of up to four times that (a decode reduced in
+    // its transform shows its finest detail aliased, and drawn larger or smaller it is resampled); from half
+    // the full detail on, the full detail itself.
+    QImage m_detailPicture;
+    // The decode of more detail under way on the worker: the size it makes and what it takes while it runs.
+    QSize m_detailDecodingSize;
+    qint64 m_detailDecodingCost = 0;
     // Each picture shown has a number of its own: a decode made for an earlier one is dropped.
     quint64 m_pictureNumber = 0;
-    bool m_zoomWantsDetail = false;
-    bool m_fullScreenWantsDetail = false;
-    void requestFullDetail();
+    // The detail each user asks for; empty while the fitted decode serves it.
+    QSize m_zoomDetailSize;
+    QSize m_fullScreenDetailSize;
+    // The divisor of the full detail (the picture whole within kFullDetailPixels), and the detail that serves
+    // a picture drawn over shownPixels.
+    int fullDetailDivisor() const;
+    QSize detailSizeFor(QSize shownPixels) const;
+    // The detail the users ask for: the full-screen window's while it is shown (it covers the view).
+    QSize wantedDetailSize() const;
+    void requestDetail(QSize size);
+    void cancelDetailDecode();
+    // The divisor of the decode that a detail of size is made from, and what it takes while it runs.
+    int detailDecodeDivisor(QSize size) const;
+    qint64 detailDecodeCost(QSize size) const;
     // Whether the budget of the full detail holds more of the picture than its fitted decode shows.
     bool hasDetailBeyondShown() const;
-    // Room within the budget of the view for the full detail of the picture shown (decoded on the worker or
-    // here), and for a decode of bytes that is to take the picture's place.
-    void makeRoomForFullDetail(bool onWorker);
+    // The most memory the view's decoded pictures take together: the budget of the view, and beside it the
+    // detail's own budget (the full detail's) while a detail is held or decoded.
+    qint64 viewMemoryLimit(bool withDetail) const;
+    // What the detail held and the decode of it under way take.
+    qint64 detailHeldBytes() const;
+    // Room for the full detail of the picture shown decoded here, and for a decode of bytes that is to take
+    // the picture's place.
+    void makeRoomForFullDetail();
     void makeRoomForShownDecode(qint64 bytes);
-    void fullDetailArrived(quint64 pictureNumber, pictureio::Result result);
-    // Keeps a full-detail decode of the shown picture and gives it to the detail box; false when it failed.
-    bool keepFullDetail(pictureio::Result result);
+    void detailArrived(quint64 pictureNumber, QSize size, pictureio::Result result);
+    // Keeps a decode of more detail of the shown picture, the full detail to the detail box; false when it failed.
+    bool keepDetail(pictureio::Result result);
     std::unique_ptr<viewer::DecodeWorker> m_decodeWorker;
     struct AheadPicture
     {

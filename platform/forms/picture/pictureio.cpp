@@ -1,6 +1,7 @@
 #include "platform/forms/picture/pictureio.h"
 
 #include "platform/forms/picture/bmpheader.h"
+#include "platform/forms/picture/devicescan.h"
 #include "platform/forms/picture/gifframe.h"
 #include "platform/forms/picture/iconentry.h"
 #include "platform/forms/picture/metafileconverter.h"
@@ -305,6 +306,16 @@ QSize fullDetailView(QSize pictureSize)
     if (!pictureSize.isValid() || pictureSize.isEmpty())
         return {};
     return viewForReduction(pictureSize, reductionWithin(pictureSize, kFullDetailPixels));
+}
+
+qint64 decodeWorkingBytes(const QByteArray& bytes)
+{
+    if (detectFormat(bytes) != Format::Jpeg)
+        return 0;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return detail::jpegBufferedCoefficientBytes(&buffer);
 }
 
 QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin)

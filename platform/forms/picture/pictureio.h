@@ -135,6 +135,10 @@ QSize fullDetailView(QSize pictureSize);
 // header alone: reduced as its format reduces, a GIF on its logical screen. An invalid size when the header
 // cannot be read.
 QSize decodedSizeFor(const QByteArray& bytes, QSize fitWithin);
+// The memory a decode of the picture of bytes takes while it runs beside the picture it makes, read from its
+// header alone: for a JPEG coded in several scans its coefficients, held at whatever scale it is decoded; 0
+// for a picture decoded as it is read.
+qint64 decodeWorkingBytes(const QByteArray& bytes);
 
 // Loads Qt's readers of the raster formats decoded here that come as plugins, on the calling thread. A
 // program that decodes on another thread while its application object is being made calls this first:
