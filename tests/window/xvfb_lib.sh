@@ -4,6 +4,13 @@
 
 xvfb_lib="${BASH_SOURCE[0]}"
 
+# The windows are found by their Chinese titles: xdotool matches names as regular expressions in the locale's
+# character set, and under the C locale no Chinese title matches. Debian always has C.UTF-8.
+case "$(locale charmap 2>/dev/null)" in
+  UTF-8) ;;
+  *) export LC_ALL=C.UTF-8 ;;
+esac
+
 # xvfb_prepare BUILD [TOOL...]: skips (return code 77) when xvfb-run, xdotool, ImageMagick or a named tool is
 # missing; makes $work (removed at exit) holding $folder, a copy of the sample program folder with the
 # hand-off file for sample.pmt, and an empty $work/tmp for marvolen's temporary files.
