@@ -93,10 +93,11 @@ void PictureDecodes::add(QByteArray data, const PictureProperties &properties, c
     m_jobs.push_back(std::move(job));
 }
 
-void PictureDecodes::run()
+void PictureDecodes::run(int timeMs)
 {
     if (m_jobs.empty())
         return;
+    m_timeMs = timeMs;
     Decodes &d = decodes();
     size_t next = 0;
     // Under the mutex: starts in document order what may start now; true when all are done.
@@ -113,7 +114,7 @@ void PictureDecodes::run()
             d.finished.wait(&d.mutex, QDeadlineTimer(sliceMs));
             return advance();
         },
-        QDeadlineTimer(kDocumentDecodeMs));
+        QDeadlineTimer(timeMs));
     if (!allDone) {
         for (const auto &job : m_jobs)
             job->abandoned.store(true);
@@ -126,7 +127,7 @@ DecodedPicture PictureDecodes::take(size_t index)
     QMutexLocker lock(&decodes().mutex);
     if (!job.done) {
         DecodedPicture result;
-        result.error = QStringLiteral("not decoded within the %1 ms the document's pictures may take").arg(kDocumentDecodeMs);
+        result.error = QStringLiteral("not decoded within the %1 ms the document's pictures may take").arg(m_timeMs);
         return result;
     }
     return std::move(job.result);

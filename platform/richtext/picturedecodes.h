@@ -7,10 +7,6 @@
 
 namespace richtext {
 
-// How long the decodes of one document's pictures may take together; a picture not decoded by then is left
-// out, as one that cannot be decoded.
-constexpr int kDocumentDecodeMs = 3000;
-
 // The pictures of one document, decoded on worker threads, several at once. What the decodes under way may
 // take is counted before they start, for every document being read, and held within the document budget;
 // a decode that takes more than its pixels (see DecodePlan) runs with no other. The calling thread waits,
@@ -24,9 +20,9 @@ public:
     PictureDecodes &operator=(const PictureDecodes &) = delete;
 
     void add(QByteArray data, const PictureProperties &properties, const MetafileRenderer &metafileRenderer);
-    // Decodes what was added, within kDocumentDecodeMs; the decodes still under way then are abandoned and
-    // those not started are not.
-    void run();
+    // Decodes what was added, within timeMs; the decodes still under way then are abandoned and those not
+    // started are not.
+    void run(int timeMs);
     // The pictures in the order added, once run: each decoded, or with the reason it is not.
     DecodedPicture take(size_t index);
     size_t size() const { return m_jobs.size(); }
@@ -35,6 +31,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<Job>> m_jobs;
+    int m_timeMs = 0;
 };
 
 } // namespace richtext

@@ -79,7 +79,7 @@ void decodePictures(const QByteArray &bytes, const ReadOptions &options, Picture
         return;
     NoOutput none;
     RtfReader(&none, options, pictures, true).read(bytes);
-    pictures->run();
+    pictures->run(options.pictureDecodeMs);
 }
 
 ReadResult notRtf(const QByteArray &bytes)

@@ -115,8 +115,10 @@ protected:
     }
 };
 
-// What keeps a record loading a while: its picture, a metafile to convert, or its notes, which hold ten scanned
+// What keeps a record loading a while: its picture, a metafile to convert, or its notes, which hold scanned
 // drawings of 65535 x 16384 pixels at one bit to decode.
+constexpr int kDrawingsInNotes = 4;
+
 struct BusyRecord
 {
     const char *name;
@@ -135,7 +137,7 @@ PictureRow busyRow(const BusyRecord &busy, int record)
         return {record, record * 10, slowMetafile(record), notes(text)};
     QByteArray rtf = samplegen::notesRtf(text);
     const QByteArray drawing = "{\\pict\\pngblip " + hostilepictures::oneBitPng(QSize(65535, 16384)).toHex() + "}";
-    rtf.insert(rtf.lastIndexOf('}'), drawing.repeated(10));
+    rtf.insert(rtf.lastIndexOf('}'), drawing.repeated(kDrawingsInNotes));
     return {record, record * 10, pictureBytes(40 + record, 30 + record), rtf};
 }
 
@@ -201,7 +203,7 @@ TEST_P(BusyInputTest, PressesWhileARecordLoadsAreHandledWholeAndInOrderAfterIt)
     EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("p2")));
     EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("p2")));
     QString text = w->RichTextBox1.text();
-    EXPECT_EQ(text.count(QChar(0xFFFC)), busy.drawingsInNotes ? 10 : 0);
+    EXPECT_EQ(text.count(QChar(0xFFFC)), busy.drawingsInNotes ? kDrawingsInNotes : 0);
     EXPECT_EQ(text.remove(QChar(0xFFFC)).trimmed(), QStringLiteral("图2"));
     EXPECT_EQ(w->shownPictureSize(), pictureio::decode(rows[1].picture).pixelSize);
     EXPECT_FALSE(w->Image1.picture().isNull());

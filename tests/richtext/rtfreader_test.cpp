@@ -1,4 +1,3 @@
-#include "platform/richtext/picturedecodes.h"
 #include "platform/richtext/plaintext.h"
 #include "platform/richtext/rtfpicture.h"
 #include "platform/richtext/rtfreader.h"
@@ -278,6 +277,9 @@ TEST_F(RtfFormatTest, LargePictureIsDecodedNoLargerThanANotesBoxShows)
     }
 }
 
+// Time enough for any picture of the tests to decode on a busy machine, where what is measured is not time.
+constexpr int kUnhurriedMs = 120000;
+
 // The pictures of one document share one budget; a picture past it is left out, the text around it stays.
 TEST_F(RtfFormatTest, PicturesOfADocumentShareOneBudget)
 {
@@ -320,6 +322,7 @@ TEST(RtfPictureMemory, NotesWithHugePicturesStayWithinTheirBudget)
     options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
         return pictureio::decodeAt(bytes, size);
     };
+    options.pictureDecodeMs = kUnhurriedMs;
     const struct {
         const char *name;
         QByteArray rtf;
@@ -402,9 +405,11 @@ TEST(RtfPictureMemory, ShownPicturesTakeWhatTheyShow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray rtf = "{\\rtf1 a" + pictGroup(c.kind, c.bytes) + "b}";
+        ReadOptions options;
+        options.pictureDecodeMs = kUnhurriedMs;
         const long long above = peakmemory::aboveStart([&] {
             QTextDocument document;
-            readRtf(rtf, &document);
+            readRtf(rtf, &document, options);
             const QList<QImage> images = documentImages(document);
             if (images.size() != 1 || images[0].size() != c.shown)
                 ::_exit(2);
@@ -425,6 +430,8 @@ TEST(RtfPictureTime, HostilePicturesTakeNoTime)
     options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
         return pictureio::decodeAt(bytes, size);
     };
+    // Their own time is measured, not cut short.
+    options.pictureDecodeMs = kUnhurriedMs;
     const struct {
         const char *name;
         const char *kind;
@@ -511,6 +518,8 @@ TEST(RtfPictureTime, TheWindowAnswersWhilePicturesDecode)
         --drawing;
         return QImage();
     };
+    ReadOptions unhurried;
+    unhurried.pictureDecodeMs = kUnhurriedMs;
     QImage small(40, 20, QImage::Format_RGB32);
     small.fill(Qt::green);
     const QByteArray wmf = metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 720), Qt::red}}, 0);
@@ -527,7 +536,7 @@ TEST(RtfPictureTime, TheWindowAnswersWhilePicturesDecode)
         qint64 minMs;
         qint64 maxMs;
     } cases[] = {
-        {"ten one-bit pngs of 65535 x 16384", drawings, ReadOptions(), 10, "aaaaaaaaaa", 0, 10000},
+        {"ten one-bit pngs of 65535 x 16384", drawings, unhurried, 10, "aaaaaaaaaa", 0, 10000},
         {"a metafile whose drawing never ends", "{\\rtf1 a" + pictGroup("pngblip", pngOf(small)) + "b"
              + pictGroup("wmetafile8", wmf) + "c}", endless, 1, "abc", kDocumentDecodeMs, kDocumentDecodeMs + 3000},
     };
