@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 namespace richtext {
@@ -50,27 +51,39 @@ Decodes &decodes()
 }
 
 // Under the mutex.
+void finish(Decodes &d, PictureDecodes::Job &job, DecodedPicture result)
+{
+    job.result = std::move(result);
+    job.data = QByteArray();
+    job.done = true;
+    d.bytes -= job.plan.bytes;
+    --d.running;
+    d.alone = false;
+    d.finished.wakeAll();
+}
+
+// Under the mutex.
 void start(Decodes &d, const std::shared_ptr<PictureDecodes::Job> &job)
 {
     d.bytes += job->plan.bytes;
     ++d.running;
     d.alone = job->plan.alone;
-    // A thread of its own, not a pool's: a pool's idle threads are not there in a forked child, which would
-    // hand its work to one of them.
-    std::thread([job] {
+    try {
+        // A thread of its own, not a pool's: a pool's idle threads are not there in a forked child, which
+        // would hand its work to one of them.
+        std::thread([job] {
+            DecodedPicture result;
+            if (!job->abandoned.load())
+                result = decodePicture(job->data, job->properties, job->metafileRenderer);
+            Decodes &d = decodes();
+            QMutexLocker lock(&d.mutex);
+            finish(d, *job, std::move(result));
+        }).detach();
+    } catch (const std::system_error &) {
         DecodedPicture result;
-        if (!job->abandoned.load())
-            result = decodePicture(job->data, job->properties, job->metafileRenderer);
-        Decodes &d = decodes();
-        QMutexLocker lock(&d.mutex);
-        job->result = std::move(result);
-        job->data = QByteArray();
-        job->done = true;
-        d.bytes -= job->plan.bytes;
-        --d.running;
-        d.alone = false;
-        d.finished.wakeAll();
-    }).detach();
+        result.error = QStringLiteral("no thread could be started to decode it");
+        finish(d, *job, std::move(result));
+    }
 }
 
 } // namespace
