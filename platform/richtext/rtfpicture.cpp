@@ -58,12 +58,17 @@ QSize decodeSizeFor(QSizeF display)
     return QSize(std::max(1, int(std::ceil(display.width() * scale))), std::max(1, int(std::ceil(display.height() * scale))));
 }
 
-QImage decodeRaster(const QByteArray &bytes, const PictureProperties &properties, QSizeF *display, QString *error)
+// The size comes from the header alone; the picture is decoded for the size it is shown at.
+QSize rasterTarget(const QByteArray &bytes, const PictureProperties &properties, QSizeF *display)
 {
-    // The size comes from the header alone; the picture is decoded for the size it is shown at.
     const QSize natural = pictureio::probeSize(bytes);
     *display = displaySize(properties, natural.isValid() ? natural : QSize(), false);
-    const QSize target = decodeSizeFor(display->isEmpty() ? QSizeF(natural) : *display);
+    return decodeSizeFor(display->isEmpty() ? QSizeF(natural) : *display);
+}
+
+QImage decodeRaster(const QByteArray &bytes, const PictureProperties &properties, QSizeF *display, QString *error)
+{
+    const QSize target = rasterTarget(bytes, properties, display);
     pictureio::Result decoded = pictureio::decode(bytes, target);
     if (!decoded.isOk() || decoded.image.isNull()) {
         *error = QStringLiteral("picture data could not be decoded: %1").arg(decoded.message);
@@ -122,6 +127,27 @@ QByteArray bmpFileFromDib(const QByteArray &dib)
     qToLittleEndian<quint32>(quint32(pixelOffset), h + 10);
     file.append(dib);
     return file;
+}
+
+DecodePlan planDecode(const QByteArray &data, const PictureProperties &properties)
+{
+    using Kind = PictureProperties::Kind;
+    DecodePlan plan;
+    plan.alone = true;
+    if (properties.kind != Kind::Png && properties.kind != Kind::Jpeg && properties.kind != Kind::Dib)
+        return plan;
+    const QByteArray bytes = properties.kind == Kind::Dib ? bmpFileFromDib(data) : data;
+    // The format comes from the bytes, whatever the group called it.
+    if (bytes.isEmpty() || pictureio::detectFormat(bytes) == pictureio::Format::Jpeg)
+        return plan;
+    QSizeF display;
+    const QSize decoded = pictureio::decodedSizeFor(bytes, rasterTarget(bytes, properties, &display));
+    if (!decoded.isValid())
+        return plan;
+    plan.alone = false;
+    // At the widest Qt decodes a picture in: 16-bit channels.
+    plan.bytes = qint64(decoded.width()) * decoded.height() * 8;
+    return plan;
 }
 
 DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &properties,

@@ -34,6 +34,13 @@ struct DecodedPicture {
     QString error;  // why no image came out
 };
 
+// What a picture's decode may take before it starts, from its header alone.
+struct DecodePlan {
+    qint64 bytes = 0;    // its decoded pixels
+    bool alone = false;  // takes more than its pixels (a JPEG's coefficients, a metafile's converter), or is unknown
+};
+DecodePlan planDecode(const QByteArray &data, const PictureProperties &properties);
+
 DecodedPicture decodePicture(const QByteArray &data, const PictureProperties &properties,
                              const MetafileRenderer &metafileRenderer);
 

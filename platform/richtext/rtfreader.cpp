@@ -52,44 +52,93 @@ void setDefaultMetafileRenderer(MetafileRenderer renderer)
     defaultMetafileRenderer() = std::move(renderer);
 }
 
-ReadResult readRtfTo(const QByteArray &bytes, AbstractRtfOutput *output, const ReadOptions &options)
+namespace {
+
+// Takes what the reader writes while it only gathers the pictures.
+class NoOutput : public AbstractRtfOutput
 {
-    if (!looksLikeRtf(bytes)) {
-        ReadResult result;
-        result.status = ReadStatus::NotRtf;
-        result.message = QStringLiteral("not an RTF document: expected \"{\\rtf\" at the start, found \"%1\"")
-                             .arg(QString::fromLatin1(bytes.left(8).toHex(' ')));
-        return result;
-    }
+public:
+    void appendText(const QString &, const QTextCharFormat &) override {}
+    void endParagraph(const QTextBlockFormat &, const QTextCharFormat &) override {}
+    void appendImage(const QImage &, const QSizeF &, const QTextCharFormat &) override {}
+    void finish(const QTextBlockFormat &) override {}
+};
+
+ReadOptions withDefaults(const ReadOptions &options)
+{
     ReadOptions effective = options;
     if (!effective.metafileRenderer)
         effective.metafileRenderer = defaultMetafileRenderer();
-    RtfReader reader(output, effective);
+    return effective;
+}
+
+// A first reading gathers the pictures, which are decoded together; the second builds the document with them.
+void decodePictures(const QByteArray &bytes, const ReadOptions &options, PictureDecodes *pictures)
+{
+    if (!bytes.contains("\\pict"))
+        return;
+    NoOutput none;
+    RtfReader(&none, options, pictures, true).read(bytes);
+    pictures->run(options.pictureDecodeMs);
+}
+
+ReadResult notRtf(const QByteArray &bytes)
+{
+    ReadResult result;
+    result.status = ReadStatus::NotRtf;
+    result.message = QStringLiteral("not an RTF document: expected \"{\\rtf\" at the start, found \"%1\"")
+                         .arg(QString::fromLatin1(bytes.left(8).toHex(' ')));
+    return result;
+}
+
+} // namespace
+
+ReadResult readRtfTo(const QByteArray &bytes, AbstractRtfOutput *output, const ReadOptions &options)
+{
+    if (!looksLikeRtf(bytes))
+        return notRtf(bytes);
+    const ReadOptions effective = withDefaults(options);
+    PictureDecodes pictures;
+    decodePictures(bytes, effective, &pictures);
+    RtfReader reader(output, effective, &pictures);
     return reader.read(bytes);
 }
 
 ReadResult readRtf(const QByteArray &bytes, QTextDocument *document, const ReadOptions &options)
 {
+    if (!looksLikeRtf(bytes)) {
+        document->clear();
+        return notRtf(bytes);
+    }
+    const ReadOptions effective = withDefaults(options);
+    // The pictures are decoded before the document is touched: the window, painting meanwhile, shows what
+    // it showed.
+    PictureDecodes pictures;
+    decodePictures(bytes, effective, &pictures);
     document->clear();
-    if (!looksLikeRtf(bytes))
-        return readRtfTo(bytes, nullptr, options);
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     TextDocumentOutput output(document);
-    ReadResult result = readRtfTo(bytes, &output, options);
+    RtfReader reader(&output, effective, &pictures);
+    ReadResult result = reader.read(bytes);
     document->setUndoRedoEnabled(undo);
     return result;
 }
 
-RtfReader::RtfReader(AbstractRtfOutput *output, const ReadOptions &options)
+RtfReader::RtfReader(AbstractRtfOutput *output, const ReadOptions &options, PictureDecodes *pictures,
+                     bool gatherPictures)
     : m_output(output)
     , m_options(options)
+    , m_pictures(pictures)
+    , m_collecting(pictures && gatherPictures)
 {
 }
 
 void RtfReader::noteDamage(const QString &message)
 {
-    qCWarning(lcRichText) << "RTF read on leniently:" << message;
+    // Said once, by the reading that builds the document.
+    if (!m_collecting)
+        qCWarning(lcRichText) << "RTF read on leniently:" << message;
     if (m_result.status == ReadStatus::Ok) {
         m_result.status = ReadStatus::Partial;
         m_result.message = message;
@@ -491,7 +540,14 @@ void RtfReader::finishPicture()
     m_pictureNibble = -1;
     if (data.isEmpty())
         return;
-    const DecodedPicture picture = decodePicture(data, m_picture, m_options.metafileRenderer);
+    if (m_collecting) {
+        m_pictures->add(std::move(data), m_picture, m_options.metafileRenderer);
+        return;
+    }
+    const size_t index = m_pictureCount++;
+    const DecodedPicture picture = m_pictures && index < m_pictures->size()
+        ? m_pictures->take(index)
+        : decodePicture(data, m_picture, m_options.metafileRenderer);
     if (picture.image.isNull()) {
         qCDebug(lcRichText) << "picture left out:" << picture.error;
         return;

@@ -37,10 +37,15 @@ enum class MetafileKind { Wmf, Emf };
 // of the given pixel size. Returns a null image when it cannot.
 using MetafileRenderer = std::function<QImage(const QByteArray &bytes, MetafileKind kind, QSize sizePixels)>;
 
+// How long the decodes of one document's pictures may take together; a picture not decoded by then is left
+// out, as one that cannot be decoded.
+constexpr int kDocumentDecodeMs = 3000;
+
 struct ReadOptions {
     // Empty: the reader's default renderer (setDefaultMetafileRenderer), or none, in which
     // case metafile pictures are left out.
     MetafileRenderer metafileRenderer;
+    int pictureDecodeMs = kDocumentDecodeMs;
 };
 
 // Replaces the QTextDocument's content by the document read from `bytes`. On NotRtf

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/richtext/abstractrtfoutput.h"
+#include "platform/richtext/picturedecodes.h"
 #include "platform/richtext/rtfcodepages.h"
 #include "platform/richtext/rtfgroupstate.h"
 #include "platform/richtext/rtfpicture.h"
@@ -24,7 +25,10 @@ ReadResult readRtfTo(const QByteArray &bytes, AbstractRtfOutput *output, const R
 class RtfReader
 {
 public:
-    RtfReader(AbstractRtfOutput *output, const ReadOptions &options);
+    // With pictures, the document's pictures come from them in the order their groups close. A reader that
+    // gathers them only adds each to them, to be decoded before the document is read again.
+    RtfReader(AbstractRtfOutput *output, const ReadOptions &options, PictureDecodes *pictures = nullptr,
+              bool gatherPictures = false);
 
     ReadResult read(const QByteArray &bytes);
 
@@ -102,6 +106,9 @@ private:
 
     AbstractRtfOutput *m_output;
     ReadOptions m_options;
+    PictureDecodes *m_pictures;
+    bool m_collecting;
+    size_t m_pictureCount = 0;
     RtfTokenizer *m_tokenizer = nullptr;
     CodePageDecoder m_decoder;
     std::vector<GroupState> m_stack;

@@ -4,7 +4,9 @@
 
 #include "platform/forms/picture/isolatedcall.h"
 #include "platform/forms/twips.h"
+#include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
+#include "tools/makesample/notesrtf.h"
 
 #include <QAbstractItemView>
 #include <QElapsedTimer>
@@ -113,18 +115,47 @@ protected:
     }
 };
 
-using BusyInputTest = WindowTest;
+// What keeps a record loading a while: its picture, a metafile to convert, or its notes, which hold scanned
+// drawings of 65535 x 16384 pixels at one bit to decode.
+constexpr int kDrawingsInNotes = 4;
 
-// Presses of next and previous given while a record's metafile converts are all handled after it, in order:
-// each moves one record, and the position, the picture and the catalogue's selection agree at the end.
-// The window paints meanwhile.
-TEST_F(BusyInputTest, PressesDuringAConversionAreHandledWholeAndInOrderAfterIt)
+struct BusyRecord
+{
+    const char *name;
+    bool drawingsInNotes;
+};
+
+void PrintTo(const BusyRecord &busy, std::ostream *out)
+{
+    *out << busy.name;
+}
+
+PictureRow busyRow(const BusyRecord &busy, int record)
+{
+    const QString text = QStringLiteral("图%1").arg(record);
+    if (!busy.drawingsInNotes)
+        return {record, record * 10, slowMetafile(record), notes(text)};
+    QByteArray rtf = samplegen::notesRtf(text);
+    const QByteArray drawing = "{\\pict\\pngblip " + hostilepictures::oneBitPng(QSize(65535, 16384)).toHex() + "}";
+    rtf.insert(rtf.lastIndexOf('}'), drawing.repeated(kDrawingsInNotes));
+    return {record, record * 10, pictureBytes(40 + record, 30 + record), rtf};
+}
+
+class BusyInputTest : public WindowTest, public ::testing::WithParamInterface<BusyRecord>
+{
+};
+
+// Presses of next and previous given while a record loads (its metafile converts, or its notes' pictures
+// decode) are all handled after it, in order: each moves one record, and the position, the picture, the notes
+// and the catalogue's selection agree at the end. The window paints meanwhile.
+TEST_P(BusyInputTest, PressesWhileARecordLoadsAreHandledWholeAndInOrderAfterIt)
 {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "runs on a real X server";
     constexpr int kRecords = 6;
+    const BusyRecord busy = GetParam();
     QList<PictureRow> rows;
     for (int i = 1; i <= kRecords; ++i)
-        rows.append({i, i * 10, slowMetafile(i), notes(QStringLiteral("图%1").arg(i))});
+        rows.append(busyRow(busy, i));
     openWindow(QStringLiteral("slow.pmt"), rows, flatNodes(kRecords));
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w->widget()));
@@ -141,8 +172,8 @@ TEST_F(BusyInputTest, PressesDuringAConversionAreHandledWholeAndInOrderAfterIt)
     bool paintedDuringConversion = false;
     pictureio::detail::setWaitObserver([&] {
         if (!injected) {
-            // While the second record's picture converts: four presses of next, one of previous, and a click
-            // on the second picture's node.
+            // While the second record loads: four presses of next, one of previous, and a click on the
+            // second picture's node.
             injected = true;
             clicksGiven = click(w->Command2, 4) && click(w->Command1)
                           && click(w->TreeView1, w->TreeView1.node(QStringLiteral("p2")));
@@ -171,13 +202,19 @@ TEST_F(BusyInputTest, PressesDuringAConversionAreHandledWholeAndInOrderAfterIt)
     EXPECT_EQ(w->Combo1.text(), QStringLiteral(" 2/ 6"));
     EXPECT_EQ(w->TreeView1.selectedItem(), w->TreeView1.node(QStringLiteral("p2")));
     EXPECT_EQ(w->TreeView1.dropHighlight(), w->TreeView1.node(QStringLiteral("p2")));
-    EXPECT_EQ(w->RichTextBox1.text().trimmed(), QStringLiteral("图2"));
-    EXPECT_EQ(w->shownPictureSize(), pictureio::decode(slowMetafile(2)).pixelSize);
+    QString text = w->RichTextBox1.text();
+    EXPECT_EQ(text.count(QChar(0xFFFC)), busy.drawingsInNotes ? kDrawingsInNotes : 0);
+    EXPECT_EQ(text.remove(QChar(0xFFFC)).trimmed(), QStringLiteral("图2"));
+    EXPECT_EQ(w->shownPictureSize(), pictureio::decode(rows[1].picture).pixelSize);
     EXPECT_FALSE(w->Image1.picture().isNull());
     EXPECT_FALSE(w->isBusy());
     EXPECT_TRUE(dialogs.messageBoxes().isEmpty()) << "no click was refused";
-    EXPECT_TRUE(paintedDuringConversion) << "the window paints while a metafile converts";
+    EXPECT_TRUE(paintedDuringConversion) << "the window paints while the record loads";
 }
+
+INSTANTIATE_TEST_SUITE_P(Busy, BusyInputTest,
+                         ::testing::Values(BusyRecord{"MetafilePicture", false}, BusyRecord{"DrawingsInNotes", true}),
+                         [](const ::testing::TestParamInfo<BusyRecord> &info) { return std::string(info.param.name); });
 
 using TreePressTest = WindowTest;
 

@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextImageFormat>
 #include <QTextList>
+#include <QThread>
 #include <QPainter>
 #include <QUrl>
 
@@ -276,6 +277,9 @@ TEST_F(RtfFormatTest, LargePictureIsDecodedNoLargerThanANotesBoxShows)
     }
 }
 
+// Time enough for any picture of the tests to decode on a busy machine, where what is measured is not time.
+constexpr int kUnhurriedMs = 120000;
+
 // The pictures of one document share one budget; a picture past it is left out, the text around it stays.
 TEST_F(RtfFormatTest, PicturesOfADocumentShareOneBudget)
 {
@@ -318,6 +322,7 @@ TEST(RtfPictureMemory, NotesWithHugePicturesStayWithinTheirBudget)
     options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
         return pictureio::decodeAt(bytes, size);
     };
+    options.pictureDecodeMs = kUnhurriedMs;
     const struct {
         const char *name;
         QByteArray rtf;
@@ -400,9 +405,11 @@ TEST(RtfPictureMemory, ShownPicturesTakeWhatTheyShow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray rtf = "{\\rtf1 a" + pictGroup(c.kind, c.bytes) + "b}";
+        ReadOptions options;
+        options.pictureDecodeMs = kUnhurriedMs;
         const long long above = peakmemory::aboveStart([&] {
             QTextDocument document;
-            readRtf(rtf, &document);
+            readRtf(rtf, &document, options);
             const QList<QImage> images = documentImages(document);
             if (images.size() != 1 || images[0].size() != c.shown)
                 ::_exit(2);
@@ -423,6 +430,8 @@ TEST(RtfPictureTime, HostilePicturesTakeNoTime)
     options.metafileRenderer = [](const QByteArray &bytes, MetafileKind, QSize size) {
         return pictureio::decodeAt(bytes, size);
     };
+    // Their own time is measured, not cut short.
+    options.pictureDecodeMs = kUnhurriedMs;
     const struct {
         const char *name;
         const char *kind;
@@ -450,6 +459,111 @@ TEST(RtfPictureTime, HostilePicturesTakeNoTime)
         EXPECT_EQ(documentText(&document).count(QLatin1Char('a')), c.count);
         RecordProperty(c.name, std::to_string(timer.elapsed()) + " ms");
     }
+}
+
+// The longest time the application's thread goes without delivering its posted events: an event that posts
+// itself again each time it arrives. Timers would not tell: a wait that keeps the windows painting holds them.
+class AnswerGauge : public QObject
+{
+public:
+    void start()
+    {
+        m_clock.start();
+        m_last = 0;
+        m_longest = 0;
+        QCoreApplication::postEvent(this, new QEvent(kTick));
+    }
+    qint64 stop()
+    {
+        QCoreApplication::removePostedEvents(this, kTick);
+        m_longest = std::max(m_longest, m_clock.elapsed() - m_last);
+        return m_longest;
+    }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != kTick)
+            return QObject::event(event);
+        const qint64 now = m_clock.elapsed();
+        m_longest = std::max(m_longest, now - m_last);
+        m_last = now;
+        QCoreApplication::postEvent(this, new QEvent(kTick));
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kTick = QEvent::Type(QEvent::User + 1);
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+// While a record's notes pictures decode, the window's thread goes on answering: ten scanned drawings of
+// 65535 x 16384 pixels are all shown, and a picture whose drawing never ends is left out once the document's
+// pictures have had their time, the text and the other pictures shown. Hang guards, far above what they take.
+TEST(RtfPictureTime, TheWindowAnswersWhilePicturesDecode)
+{
+    test::ensureApplication();
+    constexpr qint64 kMaxSilentMs = 1500;
+    std::atomic<bool> released{false};
+    std::atomic<int> drawing{0};
+    ReadOptions endless;
+    endless.metafileRenderer = [&](const QByteArray &, MetafileKind, QSize) {
+        ++drawing;
+        QElapsedTimer waited;
+        waited.start();
+        while (!released.load() && waited.elapsed() < 30000)
+            QThread::msleep(5);
+        --drawing;
+        return QImage();
+    };
+    ReadOptions unhurried;
+    unhurried.pictureDecodeMs = kUnhurriedMs;
+    QImage small(40, 20, QImage::Format_RGB32);
+    small.fill(Qt::green);
+    const QByteArray wmf = metafilewriter::wmf(QSize(1440, 720), {{QRect(0, 0, 720, 720), Qt::red}}, 0);
+    QByteArray drawings = "{\\rtf1 ";
+    for (int i = 0; i < 10; ++i)
+        drawings += "a" + pictGroup("pngblip", hostilepictures::oneBitPng(QSize(65535, 16384))) + "\\par ";
+    drawings += '}';
+    const struct {
+        const char *name;
+        QByteArray rtf;
+        ReadOptions options;
+        qsizetype shown;
+        const char *letters;  // the text without its pictures and paragraph ends
+        qint64 minMs;
+        qint64 maxMs;
+    } cases[] = {
+        {"ten one-bit pngs of 65535 x 16384", drawings, unhurried, 10, "aaaaaaaaaa", 0, 10000},
+        {"a metafile whose drawing never ends", "{\\rtf1 a" + pictGroup("pngblip", pngOf(small)) + "b"
+             + pictGroup("wmetafile8", wmf) + "c}", endless, 1, "abc", kDocumentDecodeMs, kDocumentDecodeMs + 3000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AnswerGauge gauge;
+        QElapsedTimer timer;
+        timer.start();
+        gauge.start();
+        QTextDocument document;
+        readRtf(c.rtf, &document, c.options);
+        const qint64 silent = gauge.stop();
+        const qint64 took = timer.elapsed();
+        EXPECT_LT(silent, kMaxSilentMs);
+        EXPECT_GE(took, c.minMs);
+        EXPECT_LT(took, c.maxMs);
+        EXPECT_EQ(documentImages(document).size(), c.shown);
+        EXPECT_EQ(documentText(&document).remove(QChar(0xFFFC)).remove(QLatin1Char('\n')), QLatin1String(c.letters));
+        RecordProperty(c.name, std::to_string(silent) + " ms without answering, " + std::to_string(took) + " ms");
+    }
+    // The drawing given up on ends when it can, and takes its thread with it.
+    released = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (drawing.load() > 0 && waited.elapsed() < 10000)
+        QThread::msleep(5);
+    EXPECT_EQ(drawing.load(), 0);
 }
 
 TEST(PlainText936, LineEndsPicturesAndMissingCharacters)

@@ -111,6 +111,22 @@ void setWaitObserver(std::function<void()> observer)
     g_waitObserver = std::move(observer);
 }
 
+bool waitKeepingWindowsPainting(const std::function<bool(int)>& waitFor, QDeadlineTimer deadline)
+{
+    const bool painting = keepsWindowsPainting();
+    for (;;) {
+        if (painting)
+            deliverWindowEvents();
+        const qint64 remaining = deadline.remainingTime();
+        const qint64 slice = painting ? (remaining < 0 ? kPaintSliceMs : qMin<qint64>(remaining, kPaintSliceMs))
+                                      : (remaining < 0 ? INT_MAX : remaining);
+        if (waitFor(int(qMin<qint64>(slice, INT_MAX))))
+            return true;
+        if (deadline.hasExpired())
+            return false;
+    }
+}
+
 IsolatedResult runIsolated(const std::function<bool(QByteArray*, QByteArray*)>& work, int timeoutMs,
                            qint64 maxOutputBytes, qint64 reserveBytes)
 {

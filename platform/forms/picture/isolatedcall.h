@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,11 @@ struct IsolatedResult {
 // reserveBytes: the output's likely size, to be received without growing the buffer.
 IsolatedResult runIsolated(const std::function<bool(QByteArray* output, QByteArray* error)>& work,
                            int timeoutMs, qint64 maxOutputBytes, qint64 reserveBytes = 0);
+
+// Waits until waitFor, which blocks at most the milliseconds it is given, reports the work done, or until the
+// deadline; false at the deadline. On the application's thread the windows keep painting meanwhile, as while a
+// child works.
+bool waitKeepingWindowsPainting(const std::function<bool(int sliceMs)>& waitFor, QDeadlineTimer deadline);
 
 // Called on the application's thread each time such a wait has delivered the windows' events (tests: input
 // given while a child works). An empty function removes it.
