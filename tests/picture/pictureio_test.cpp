@@ -1,5 +1,7 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/picture/metafileheader.h"
+#include "platform/forms/picture/metafileplayer.h"
 #include "platform/forms/picture/wmfsvgfixup.h"
 #include "tests/picture/bmpwriter.h"
 #include "tests/picture/hostilepictures.h"
@@ -15,6 +17,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
@@ -23,6 +26,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 using pictureio::Error;
@@ -463,6 +467,268 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
                     EXPECT_PRED3(near, got, expected, 8) << at.x() << "," << at.y();
             }
         }
+    }
+}
+
+// Text drawn straight, placed as GDI places it: a run of full blocks (a glyph that fills its cell) at a reference
+// point in the middle, aligned at its top left, bottom right or baseline centre, turned a quarter anticlockwise,
+// and over an opaque back; each as a WMF (GBK bytes, the font's own advances) and an EMF (UTF-16 with advances).
+// One unit a pixel, the font's characters 40 pixels high.
+namespace metafiletext {
+
+const QSize kCanvas(400, 300);
+const QPoint kReference(200, 150);
+
+QByteArray wmfText(const QString& text, int align, int escapement, std::optional<QColor> opaque, int charset = 134,
+                   const QByteArray& face = "DejaVu Sans", int height = -40)
+{
+    using namespace metafilewriter;
+    QByteArray r;
+    wmfRecord(r, wmfrec::kSetMapMode, {wmfrec::kAnisotropic});
+    wmfRecord(r, wmfrec::kSetWindowOrg, {0, 0});
+    wmfRecord(r, wmfrec::kSetWindowExt, {kCanvas.height(), kCanvas.width()});
+    wmfFont(r, height, face, charset, escapement);
+    wmfRecord(r, wmfrec::kSelectObject, {0});
+    wmfRecord(r, wmfrec::kSetTextAlign, {align});
+    wmfRecord(r, wmfrec::kSetBkMode, {opaque ? 2 : 1});
+    if (opaque)
+        wmfRecord(r, wmfrec::kSetBkColor, {int(colorRef(*opaque) & 0xFFFF), int(colorRef(*opaque) >> 16)});
+    QStringEncoder gbk("GBK");
+    wmfExtTextOut(r, kReference, gbk.encode(text));
+    return wmfFile(kCanvas, 96, r);
+}
+
+QByteArray emfOf(QByteArray records)
+{
+    uint32_t count = 0;
+    for (qsizetype at = 0; at + 8 <= records.size(); ++count)
+        at += qFromLittleEndian<quint32>(records.constData() + at + 4);
+    return metafilewriter::emfFile(kCanvas, QRect(0, 0, kCanvas.width() * 2540 / 96, kCanvas.height() * 2540 / 96),
+                                   records, count);
+}
+
+QByteArray emfText(const QString& text, int align, int escapement, std::optional<QColor> opaque, int advance = 28,
+                   const QString& face = QStringLiteral("DejaVu Sans"))
+{
+    using namespace metafilewriter;
+    QByteArray r;
+    emfFont(r, 1, -40, face, 1, escapement);
+    emfRecord(r, emfrec::kSelectObject, {1});
+    emfRecord(r, emfrec::kSetTextAlign, {uint32_t(align)});
+    emfRecord(r, emfrec::kSetBkMode, {opaque ? 2u : 1u});
+    if (opaque)
+        emfRecord(r, emfrec::kSetBkColor, {colorRef(*opaque)});
+    emfExtTextOutW(r, kReference, text, std::vector<int>(size_t(text.size()), advance));
+    return emfOf(r);
+}
+
+// Non-transparent pixels within box.
+int drawnIn(const QImage& image, QRect box)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += image.pixelColor(x, y).alpha() > 0;
+    return count;
+}
+
+}  // namespace metafiletext
+
+TEST(MetafileText, IsPlacedAsGdiAlignsIt)
+{
+    using namespace metafiletext;
+    const QColor none(0, 0, 0, 0);
+    const QColor black(Qt::black);
+    const QString blocks = QStringLiteral("\u2588\u2588");
+    // Offsets from the reference point; the two blocks are about 55 pixels wide, 40 high over the baseline.
+    const struct {
+        const char* name;
+        QString text;
+        int align;
+        int escapement;
+        std::optional<QColor> opaque;
+        std::vector<std::pair<QPoint, QColor>> probes;
+    } cases[] = {
+        {"left top", blocks, 0, 0, std::nullopt,
+         {{{15, 20}, black}, {{45, 20}, black}, {{-10, 20}, none}, {{15, -10}, none}, {{70, 20}, none}}},
+        {"right bottom", blocks, 2 | 8, 0, std::nullopt,
+         {{{-15, -20}, black}, {{-45, -20}, black}, {{10, -20}, none}, {{-15, 10}, none}, {{-70, -20}, none}}},
+        {"centre baseline", blocks, 6 | 24, 0, std::nullopt,
+         {{{-20, -10}, black}, {{20, -10}, black}, {{-40, -10}, none}, {{40, -10}, none}, {{0, -50}, none}}},
+        {"left top, a quarter anticlockwise", blocks, 0, 900, std::nullopt,
+         {{{20, -15}, black}, {{20, -45}, black}, {{-10, -15}, none}, {{20, 10}, none}, {{20, -70}, none}}},
+        {"left top over an opaque back", QStringLiteral(" \u2588"), 0, 0, QColor(Qt::red),
+         {{{5, 20}, QColor(Qt::red)}, {{35, 20}, black}, {{-10, 20}, none}}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [format, bytes] : {std::pair("wmf", wmfText(c.text, c.align, c.escapement, c.opaque)),
+                                            std::pair("emf", emfText(c.text, c.align, c.escapement, c.opaque))}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + format);
+            const pictureio::Result result = pictureio::decode(bytes);
+            ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+            ASSERT_EQ(result.image.size(), kCanvas);
+            for (const auto& [offset, expected] : c.probes) {
+                const QPoint at = kReference + offset;
+                const QColor got = result.image.pixelColor(at);
+                if (expected.alpha() == 0)
+                    EXPECT_EQ(got.alpha(), 0) << at.x() << "," << at.y();
+                else
+                    EXPECT_PRED3(near, got, expected, 8) << at.x() << "," << at.y();
+            }
+        }
+    }
+}
+
+// Chinese text in a GB2312 font, its face named in Chinese, is drawn in its box and nowhere else; bytes that are no
+// GBK, or GBK text in a font of another character set, are drawn as whatever they decode to, without harm.
+TEST(MetafileText, ChineseTextIsDecodedAndDrawn)
+{
+    using namespace metafiletext;
+    QStringEncoder gbk("GBK");
+    const QString chinese = QStringLiteral("中文");
+    const QRect box(kReference, QSize(80, 40));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawn;
+    } cases[] = {
+        {"wmf, gb2312", wmfText(chinese, 0, 0, std::nullopt, 134, gbk.encode(QStringLiteral("宋体"))), true},
+        {"wmf, default set", wmfText(chinese, 0, 0, std::nullopt, 1, gbk.encode(QStringLiteral("宋体"))), true},
+        {"emf", emfText(chinese, 0, 0, std::nullopt, 40, QStringLiteral("宋体")), true},
+        {"wmf, no gbk", [] {
+             using namespace metafilewriter;
+             QByteArray r;
+             wmfFont(r, -40, "SimSun", 134);
+             wmfRecord(r, wmfrec::kSelectObject, {0});
+             wmfExtTextOut(r, kReference, QByteArray("\xff\x30\x81\x80\xfe", 5));
+             return wmfFile(kCanvas, 96, r);
+         }(), false},
+        {"wmf, gbk in big5", wmfText(chinese, 0, 0, std::nullopt, 136, "PMingLiU"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureio::Result result = pictureio::decode(c.bytes);
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        if (c.drawn) {
+            EXPECT_GT(drawnIn(result.image, box), 300);
+            EXPECT_EQ(drawnIn(result.image, QRect(0, 0, kCanvas.width(), kReference.y() - 2)), 0);
+            EXPECT_EQ(drawnIn(result.image, QRect(0, 0, kReference.x() - 2, kCanvas.height())), 0);
+        }
+    }
+}
+
+// Text records whose string or advances claim more than the record holds are left to the converters; absurd font
+// heights, widths and angles are drawn, no higher than a few times the picture, and nothing is read past a record.
+TEST(MetafileText, HostileTextRecordsAreRefusedOrBounded)
+{
+    using namespace metafiletext;
+    using namespace metafilewriter;
+    const auto wmfWith = [](const std::function<void(QByteArray&)>& records) {
+        QByteArray r;
+        wmfRecord(r, wmfrec::kSetMapMode, {wmfrec::kAnisotropic});
+        wmfRecord(r, wmfrec::kSetWindowOrg, {0, 0});
+        wmfRecord(r, wmfrec::kSetWindowExt, {kCanvas.height(), kCanvas.width()});
+        records(r);
+        return wmfFile(kCanvas, 96, r);
+    };
+    const auto emfWith = [](const std::function<void(QByteArray&)>& records) {
+        QByteArray r;
+        records(r);
+        return emfOf(r);
+    };
+    // ExtTextOutW of "AB" with its count, string offset and advances' offset as given.
+    const auto emfTextRecord = [](QByteArray& r, uint32_t count, uint32_t stringAt, uint32_t dxAt) {
+        emfRecord(r, emfrec::kExtTextOutW, {0, 0, 0, 0, 1, 0, 0, 100, 100, count, stringAt, 0, 0, 0, 0, 0, dxAt,
+                                            0x00420041, 10, 10});
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawnStraight;
+    } cases[] = {
+        {"wmf string longer than its record", wmfWith([](QByteArray& r) {
+             wmfRecord(r, wmfrec::kExtTextOut, {100, 100, 0xFFFF, 0, 0x4241});
+         }), false},
+        {"wmf text-out longer than its record", wmfWith([](QByteArray& r) {
+             wmfRecord(r, wmfrec::kTextOut, {0x7FFF, 0x4241, 100, 100});
+         }), false},
+        {"wmf rectangle the options ask for missing", wmfWith([](QByteArray& r) {
+             wmfRecord(r, wmfrec::kExtTextOut, {100, 100, 2, 4, 0x4241});
+         }), false},
+        {"wmf font cut short", wmfWith([](QByteArray& r) { wmfRecord(r, wmfrec::kCreateFontIndirect, {-40, 0, 0}); }),
+         false},
+        {"wmf font of the largest heights and angles", wmfWith([](QByteArray& r) {
+             wmfFont(r, -32768, "DejaVu Sans", 0, 32767, 32767);
+             wmfRecord(r, wmfrec::kSelectObject, {0});
+             wmfExtTextOut(r, kReference, "AB", {32767, -32768});
+         }), true},
+        {"emf count past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 0x7FFFFFFF, 76, 0); }), false},
+        {"emf string past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 2, 0xFFFFFFF0, 0); }), false},
+        {"emf advances past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 2, 76, 0xFFFFFFF0); }), true},
+        {"emf font of the largest heights and angles", emfWith([&](QByteArray& r) {
+             emfRecord(r, emfrec::kExtCreateFontIndirectW,
+                       {1, 0x80000000, 0x7FFFFFFF, 0x80000000, 0, 0x7FFFFFFF, 0, 0, 0x00650044, 0x00610056});
+             r.append(QByteArray(56, '\0'));
+             r[4] = char(r[4] + 56);
+             emfRecord(r, emfrec::kSelectObject, {1});
+             emfTextRecord(r, 2, 76, 80);
+         }), true},
+        {"emf cell height of 2^31 - 1", emfWith([&](QByteArray& r) {
+             emfFont(r, 1, 0x7FFFFFFF, QStringLiteral("DejaVu Sans"));
+             emfRecord(r, emfrec::kSelectObject, {1});
+             emfTextRecord(r, 2, 76, 80);
+         }), true},
+        {"emf font cut short", emfWith([&](QByteArray& r) { emfRecord(r, emfrec::kExtCreateFontIndirectW, {1, 40}); }),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool emf = pictureio::detail::isEmf(c.bytes);
+        const pictureio::detail::MetafileLayout layout =
+            emf ? pictureio::detail::inspectEmf(c.bytes) : pictureio::detail::inspectWmf(c.bytes);
+        ASSERT_TRUE(layout.isValid) << layout.error.toStdString();
+        QImage canvas(kCanvas, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        const bool straight = emf ? pictureio::detail::playEmf(c.bytes, painter, kCanvas)
+                                  : pictureio::detail::playWmf(c.bytes, layout.wmfMapping, painter, kCanvas);
+        painter.end();
+        EXPECT_EQ(straight, c.drawnStraight);
+        // Whatever the converters make of it, the decode ends and says why it failed.
+        const pictureio::Result result = pictureio::decode(c.bytes);
+        if (!result.isOk()) {
+            EXPECT_FALSE(result.message.isEmpty());
+        }
+    }
+}
+
+// A drawing of 300,000 records, one in ten of them text, is drawn straight, its labels with it.
+TEST(MetafileText, ALabelledDrawingIsDrawnStraight)
+{
+    constexpr int kRecords = 300000;
+    const QSize size(4800, 3600);
+    const QSize drawn(2400, 1800);
+    for (const bool emf : {false, true}) {
+        SCOPED_TRACE(emf ? "emf" : "wmf");
+        const QByteArray bytes = metafilewriter::labelledDrawing(size, kRecords, emf);
+        const pictureio::detail::MetafileLayout layout =
+            emf ? pictureio::detail::inspectEmf(bytes) : pictureio::detail::inspectWmf(bytes);
+        ASSERT_TRUE(layout.isValid) << layout.error.toStdString();
+        QImage canvas(drawn, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_TRUE(emf ? pictureio::detail::playEmf(bytes, painter, drawn)
+                        : pictureio::detail::playWmf(bytes, layout.wmfMapping, painter, drawn));
+        painter.end();
+        // The rectangles' colours are light; the labels are black.
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); y += 2)
+            for (int x = 0; x < drawn.width(); x += 2) {
+                const QRgb pixel = canvas.pixel(x, y);
+                dark += qAlpha(pixel) == 255 && qMax(qMax(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < 120;
+            }
+        EXPECT_GT(dark, 10000);
     }
 }
 
