@@ -204,7 +204,7 @@ inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records)
     put16(out, headerWords);
     put16(out, 0x0300);
     put32(out, uint32_t(headerWords + records.size() / 2));
-    put16(out, 2);
+    put16(out, 3);  // the size of the object table: a pen, a brush and a font
     put32(out, largest);
     put16(out, 0);
     return out + records;

@@ -353,17 +353,18 @@ public:
         painter.setPen(m_state.textColour);
         painter.setFont(font.font);
         if (ownGlyphs) {
+            // Qt draws a run's underline and strike-out from the point the run is drawn at.
             QList<QPointF> at;
             at.reserve(glyphs.size());
             for (double position : positions)
-                at.append(QPointF(x + position, y));
+                at.append(QPointF(position, 0));
             QGlyphRun glyphRun;
             glyphRun.setRawFont(font.raw);
             glyphRun.setGlyphIndexes(glyphs);
             glyphRun.setPositions(at);
             glyphRun.setUnderline(font.font.underline());
             glyphRun.setStrikeOut(font.font.strikeOut());
-            painter.drawGlyphRun(QPointF(0, 0), glyphRun);
+            painter.drawGlyphRun(QPointF(x, y), glyphRun);
         } else if (!run.advances.empty()) {
             for (qsizetype i = 0; i < run.text.size();) {
                 const qsizetype length = run.text[i].isHighSurrogate() && i + 1 < run.text.size() ? 2 : 1;
