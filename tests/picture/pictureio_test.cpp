@@ -363,9 +363,11 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
     using metafilewriter::emfRecord;
     using metafilewriter::wmfRecord;
     enum : int { WmfPolyFill = 0x0106, WmfPolygon = 0x0324, WmfPolyline = 0x0325, WmfEllipse = 0x0418,
-                 WmfPolyPolygon = 0x0538, WmfMoveTo = 0x0214, WmfLineTo = 0x0213 };
+                 WmfPolyPolygon = 0x0538, WmfMoveTo = 0x0214, WmfLineTo = 0x0213, WmfPie = 0x081A,
+                 WmfRoundRect = 0x061C, WmfIntersectClip = 0x0416, WmfExcludeClip = 0x0415 };
     enum : uint32_t { EmfPolygon16 = 86, EmfPolyline16 = 87, EmfPolyPolygon16 = 91, EmfEllipse = 42, EmfMoveTo = 27,
-                      EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19 };
+                      EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19, EmfPie = 47, EmfRoundRect = 44,
+                      EmfIntersectClip = 30, EmfExcludeClip = 29 };
     const QSize size(400, 300);
     const auto colour = [](QColor c) { return metafilewriter::colorRef(c); };
     // WMF: a pen in slot 0, a brush in slot 1, both selected, then the shapes; one unit a pixel.
@@ -452,6 +454,28 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
          }),
          {{{80, 150}, Qt::red}, {{260, 190}, none}, {{40, 150}, Qt::blue}, {{120, 170}, Qt::blue},
           {{200, 150}, Qt::blue}, {{10, 290}, Qt::blue}, {{20, 20}, none}}},
+        // From three o'clock anticlockwise to twelve: the upper right quarter.
+        {"pie",
+         wmfOf(Qt::black, 2, Qt::red, [](QByteArray& r) { wmfRecord(r, WmfPie, {40, 200, 150, 360, 260, 360, 40, 40}); }),
+         emfOf(Qt::black, 2, Qt::red, [](QByteArray& r) { emfRecord(r, EmfPie, {40, 40, 360, 260, 360, 150, 200, 40}); }),
+         {{{260, 100}, Qt::red}, {{140, 100}, none}, {{260, 200}, none}, {{140, 200}, none}}},
+        {"rounded rectangle, corners 100 across",
+         wmfOf(Qt::black, 2, Qt::green, [](QByteArray& r) { wmfRecord(r, WmfRoundRect, {100, 100, 250, 350, 50, 50}); }),
+         emfOf(Qt::black, 2, Qt::green, [](QByteArray& r) { emfRecord(r, EmfRoundRect, {50, 50, 350, 250, 100, 100}); }),
+         {{{200, 150}, Qt::green}, {{56, 150}, Qt::green}, {{200, 56}, Qt::green}, {{56, 56}, none}, {{344, 244}, none}}},
+        {"rectangle clipped to a frame less a hole",
+         wmfOf(Qt::blue, 2, Qt::red, [](QByteArray& r) {
+             wmfRecord(r, WmfIntersectClip, {200, 300, 100, 100});
+             wmfRecord(r, WmfExcludeClip, {180, 220, 120, 180});
+             wmfRecord(r, metafilewriter::wmfrec::kRectangle, {300, 400, 0, 0});
+         }),
+         emfOf(Qt::blue, 2, Qt::red, [](QByteArray& r) {
+             emfRecord(r, EmfIntersectClip, {100, 100, 300, 200});
+             emfRecord(r, EmfExcludeClip, {180, 120, 220, 180});
+             emfRecord(r, metafilewriter::emfrec::kRectangle, {0, 0, 400, 300});
+         }),
+         {{{150, 150}, Qt::red}, {{290, 110}, Qt::red}, {{200, 150}, none}, {{50, 50}, none}, {{310, 150}, none},
+          {{200, 210}, none}}},
     };
     for (const auto& c : cases) {
         for (const auto& [format, bytes] : {std::pair("wmf", c.wmf), std::pair("emf", c.emf)}) {

@@ -9,6 +9,7 @@
 #include <QPen>
 #include <QPolygonF>
 #include <QRawFont>
+#include <QRegion>
 #include <QStringDecoder>
 #include <QTransform>
 
@@ -58,7 +59,12 @@ struct DrawingState {
     QColor backColour{Qt::white};
     bool opaqueBack = true;  // GDI starts opaque: text fills its cells with the back colour
     uint32_t textAlign = 0;
+    bool clockwise = false;  // arcs run anticlockwise on the device unless the metafile says otherwise
+    std::optional<QRegion> clip;  // in device pixels, as GDI keeps it
 };
+
+// The shapes drawn along an ellipse's arc.
+enum class ArcShape { Arc, Chord, Pie };
 
 // Text of a text record, decoded, with the advance the record gives each UTF-16 unit in logical units (0 for
 // the second unit of a pair or of a character two bytes made); no advances: the font's own.
@@ -190,7 +196,90 @@ public:
         m_state = m_saved[size_t(target)];
         m_saved.resize(size_t(target));
         apply();
+        applyClip();
         return true;
+    }
+
+    // IntersectClipRect and ExcludeClipRect: the rectangle in logical units, its right and bottom edges left
+    // out, taken to the device pixels it covers.
+    void clipRect(const QRectF& logical, bool exclude)
+    {
+        if (!m_painter)
+            return;
+        const QRect canvas(QPoint(0, 0), QSize(m_painter->device()->width(), m_painter->device()->height()));
+        // Only the part on the canvas matters, and keeps the pixels' numbers in range.
+        const QRectF device = m_painter->worldTransform().mapRect(logical.normalized())
+                                  .intersected(QRectF(canvas).adjusted(-1, -1, 1, 1));
+        QRect pixels;
+        if (!device.isEmpty())
+            pixels = QRect(QPoint(int(std::lround(device.left())), int(std::lround(device.top()))),
+                           QPoint(int(std::lround(device.right())) - 1, int(std::lround(device.bottom())) - 1));
+        const QRegion whole(canvas);
+        const QRegion current = m_state.clip.value_or(whole);
+        m_state.clip = exclude ? current.subtracted(QRegion(pixels)) : current.intersected(QRegion(pixels));
+        applyClip();
+    }
+    void resetClip()
+    {
+        m_state.clip.reset();
+        applyClip();
+    }
+
+    void roundRectangle(const QRectF& r, QSizeF corner)
+    {
+        if (m_painter)
+            m_painter->drawRoundedRect(r.normalized(), std::abs(corner.width()) / 2, std::abs(corner.height()) / 2);
+    }
+
+    // GDI's arcs: from where the line from the box's centre to start meets the ellipse, round to where the line
+    // to end does, anticlockwise on the device unless the arc direction was turned; the same point twice is
+    // the whole ellipse.
+    void arc(const QRectF& box, QPointF start, QPointF end, ArcShape shape)
+    {
+        if (!m_painter)
+            return;
+        const QRectF r = box.normalized();
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        const QPointF centre = r.center();
+        const auto angle = [&](QPointF p) {
+            return qRadiansToDegrees(std::atan2((centre.y() - p.y()) / r.height(), (p.x() - centre.x()) / r.width()));
+        };
+        const double from = angle(start);
+        double sweep = std::fmod(angle(end) - from + 720, 360.0);
+        if (sweep == 0)
+            sweep = 360;
+        // Angles here go anticlockwise with y down; a mapping that turns an axis round turns them.
+        const bool flipped = m_painter->worldTransform().determinant() < 0;
+        if (flipped != m_state.clockwise)
+            sweep -= 360;
+        QPainterPath path;
+        if (shape == ArcShape::Pie) {
+            path.moveTo(centre);
+            path.arcTo(r, from, sweep);
+            path.closeSubpath();
+        } else {
+            path.arcMoveTo(r, from);
+            path.arcTo(r, from, sweep);
+            if (shape == ArcShape::Chord)
+                path.closeSubpath();
+        }
+        if (shape == ArcShape::Arc)
+            m_painter->strokePath(path, m_state.pen);
+        else
+            m_painter->drawPath(path);
+    }
+
+    // Béziers: a start point and three points a curve; with fromPosition, from the current position.
+    void bezier(const QPolygonF& points, bool fromPosition)
+    {
+        if (!m_painter || points.isEmpty())
+            return;
+        QPainterPath path(fromPosition ? m_state.position : points[0]);
+        for (qsizetype i = fromPosition ? 0 : 1; i + 2 < points.size(); i += 3)
+            path.cubicTo(points[i], points[i + 1], points[i + 2]);
+        m_painter->strokePath(path, m_state.pen);
+        m_state.position = path.currentPosition();
     }
 
     void rectangle(const QRectF& r)
@@ -223,6 +312,14 @@ public:
         if (m_painter && m_state.pen.style() != Qt::NoPen)
             m_painter->drawLine(m_state.position, to);
         m_state.position = to;
+    }
+    void polylineTo(const QPolygonF& points)
+    {
+        if (points.isEmpty())
+            return;
+        if (m_painter)
+            m_painter->drawPolyline(QPolygonF{m_state.position} + points);
+        m_state.position = points.last();
     }
 
     // The decoder of the 8-bit strings of a character set; null when the set is not one the player decodes.
@@ -383,6 +480,20 @@ public:
     }
 
 private:
+    void applyClip()
+    {
+        if (!m_painter)
+            return;
+        if (!m_state.clip) {
+            m_painter->setClipping(false);
+            return;
+        }
+        const QTransform toDevice = m_painter->worldTransform();
+        m_painter->resetTransform();
+        m_painter->setClipRegion(*m_state.clip);
+        m_painter->setTransform(toDevice);
+    }
+
     // The selected font at the size and angle it is drawn at on the device.
     struct DeviceFont {
         LogFont made;
@@ -481,6 +592,12 @@ enum : uint16_t {
     CreateFontIndirect = 0x02FB,
     TextOut = 0x0521,
     ExtTextOut = 0x0A32,
+    ExcludeClipRect = 0x0415,
+    IntersectClipRect = 0x0416,
+    RoundRect = 0x061C,
+    Arc = 0x0817,
+    Pie = 0x081A,
+    Chord = 0x0830,
     Polygon = 0x0324,
     Polyline = 0x0325,
     Ellipse = 0x0418,
@@ -708,6 +825,33 @@ bool playWmfRecords(const QByteArray& bytes, const WmfMapping& mapping, Player& 
                 player.ellipse(r);
             break;
         }
+        case wmf::ExcludeClipRect:
+        case wmf::IntersectClipRect:
+            // Bottom, right, top, left.
+            if (!needs(4))
+                return false;
+            player.clipRect(QRectF(QPointF(word(3), word(2)), QPointF(word(1), word(0))),
+                            function == wmf::ExcludeClipRect);
+            break;
+        case wmf::RoundRect:
+            // The corners' ellipse's height and width, then bottom, right, top, left.
+            if (!needs(6))
+                return false;
+            drawn = true;
+            player.roundRectangle(QRectF(QPointF(word(5), word(4)), QPointF(word(3), word(2))),
+                                  QSizeF(word(1), word(0)));
+            break;
+        case wmf::Arc:
+        case wmf::Pie:
+        case wmf::Chord:
+            // The end, the start (y before x), then bottom, right, top, left of the ellipse's box.
+            if (!needs(8))
+                return false;
+            drawn = true;
+            player.arc(QRectF(QPointF(word(7), word(6)), QPointF(word(5), word(4))), QPointF(word(3), word(2)),
+                       QPointF(word(1), word(0)),
+                       function == wmf::Arc ? ArcShape::Arc : function == wmf::Pie ? ArcShape::Pie : ArcShape::Chord);
+            break;
         case wmf::MoveTo:
         case wmf::LineTo: {
             if (!needs(2))
@@ -815,7 +959,24 @@ enum : uint32_t {
     ExtCreateFontIndirectW = 82,
     ExtTextOutA = 83,
     ExtTextOutW = 84,
+    PolyBezier = 2,
+    PolyBezierTo = 5,
+    PolylineTo = 6,
+    ExcludeClipRect = 29,
+    IntersectClipRect = 30,
+    RoundRect = 44,
+    Arc = 45,
+    Chord = 46,
+    Pie = 47,
+    SetArcDirection = 57,
+    SelectClipRgn = 67,
+    ExtSelectClipRgn = 75,
+    PolyBezier16 = 85,
+    PolyBezierTo16 = 88,
+    PolylineTo16 = 89,
 };
+constexpr uint32_t kRegionCopy = 5;
+constexpr uint32_t kClockwise = 2;
 constexpr uint32_t kOpaqueBack = 2;
 constexpr qsizetype kFaceNameChars = 32;
 constexpr uint32_t kMapText = 1;
@@ -1131,6 +1292,60 @@ bool playEmfRecords(const QByteArray& bytes, Player& player, EmfMapping* mapping
                 player.rectangle(r);
             else
                 player.ellipse(r);
+            break;
+        }
+        case emf::ExcludeClipRect:
+        case emf::IntersectClipRect:
+            if (!needs(16))
+                return false;
+            player.clipRect(QRectF(QPointF(i32(0), i32(4)), QPointF(i32(8), i32(12))), type == emf::ExcludeClipRect);
+            break;
+        case emf::SelectClipRgn:
+        case emf::ExtSelectClipRgn:
+            // The region's size and how it combines; only an empty region copied, which ends clipping, is taken.
+            if (!needs(8) || in.u32(p) != 0 || in.u32(p + 4) != emf::kRegionCopy)
+                return false;
+            player.resetClip();
+            break;
+        case emf::SetArcDirection:
+            if (!needs(4))
+                return false;
+            player.state().clockwise = in.u32(p) == emf::kClockwise;
+            break;
+        case emf::RoundRect:
+            // The box, then the corners' ellipse's width and height.
+            if (!needs(24))
+                return false;
+            drawn = true;
+            player.roundRectangle(QRectF(QPointF(i32(0), i32(4)), QPointF(i32(8), i32(12))), QSizeF(i32(16), i32(20)));
+            break;
+        case emf::Arc:
+        case emf::Chord:
+        case emf::Pie:
+            // The ellipse's box, the start, the end.
+            if (!needs(32))
+                return false;
+            drawn = true;
+            player.arc(QRectF(QPointF(i32(0), i32(4)), QPointF(i32(8), i32(12))), QPointF(i32(16), i32(20)),
+                       QPointF(i32(24), i32(28)),
+                       type == emf::Arc ? ArcShape::Arc : type == emf::Pie ? ArcShape::Pie : ArcShape::Chord);
+            break;
+        case emf::PolyBezier: case emf::PolyBezierTo: case emf::PolylineTo:
+        case emf::PolyBezier16: case emf::PolyBezierTo16: case emf::PolylineTo16: {
+            const bool wide = type == emf::PolyBezier || type == emf::PolyBezierTo || type == emf::PolylineTo;
+            if (!needs(20))
+                return false;
+            const qint64 count = in.u32(p + 16);
+            if (!needs(20 + count * (wide ? 8 : 4)))
+                return false;
+            drawn = true;
+            if (!player.drawing())
+                break;
+            const QPolygonF polygon = points(20, count, wide);
+            if (type == emf::PolylineTo || type == emf::PolylineTo16)
+                player.polylineTo(polygon);
+            else
+                player.bezier(polygon, type == emf::PolyBezierTo || type == emf::PolyBezierTo16);
             break;
         }
         case emf::MoveToEx:
