@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -367,7 +368,8 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
                  WmfRoundRect = 0x061C, WmfIntersectClip = 0x0416, WmfExcludeClip = 0x0415 };
     enum : uint32_t { EmfPolygon16 = 86, EmfPolyline16 = 87, EmfPolyPolygon16 = 91, EmfEllipse = 42, EmfMoveTo = 27,
                       EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19, EmfPie = 47, EmfRoundRect = 44,
-                      EmfIntersectClip = 30, EmfExcludeClip = 29 };
+                      EmfIntersectClip = 30, EmfExcludeClip = 29, EmfSaveDc = 33, EmfRestoreDc = 34,
+                      EmfSetWorldTransform = 35 };
     const QSize size(400, 300);
     const auto colour = [](QColor c) { return metafilewriter::colorRef(c); };
     // WMF: a pen in slot 0, a brush in slot 1, both selected, then the shapes; one unit a pixel.
@@ -476,10 +478,34 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
          }),
          {{{150, 150}, Qt::red}, {{290, 110}, Qt::red}, {{200, 150}, none}, {{50, 50}, none}, {{310, 150}, none},
           {{200, 210}, none}}},
+        // The EMF draws the first rectangle through a world transform that doubles and moves, then restores the
+        // state saved without it.
+        {"rectangles through a world transform",
+         wmfOf(Qt::green, 1, Qt::green, [](QByteArray& r) {
+             wmfRecord(r, metafilewriter::wmfrec::kRectangle, {225, 300, 75, 100});
+             wmfRecord(r, metafilewriter::wmfrec::kRectangle, {20, 20, 0, 0});
+         }),
+         emfOf(Qt::green, 1, Qt::green, [](QByteArray& r) {
+             const auto f = [](float v) { return std::bit_cast<uint32_t>(v); };
+             emfRecord(r, EmfSaveDc, {});
+             emfRecord(r, EmfSetWorldTransform, {f(2), 0, 0, f(2), f(100), f(75)});
+             emfRecord(r, metafilewriter::emfrec::kRectangle, {0, 0, 100, 75});
+             emfRecord(r, EmfRestoreDc, {uint32_t(-1)});
+             emfRecord(r, metafilewriter::emfrec::kRectangle, {0, 0, 20, 20});
+         }),
+         {{{200, 150}, Qt::green}, {{110, 85}, Qt::green}, {{10, 10}, Qt::green}, {{50, 150}, none}, {{350, 150}, none},
+          {{30, 30}, none}, {{200, 240}, none}}},
     };
     for (const auto& c : cases) {
         for (const auto& [format, bytes] : {std::pair("wmf", c.wmf), std::pair("emf", c.emf)}) {
             SCOPED_TRACE(std::string(c.name) + ", " + format);
+            // Drawn straight, not by the converters.
+            QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&canvas);
+            EXPECT_TRUE(format == std::string("emf")
+                            ? pictureio::detail::playEmf(bytes, painter, size)
+                            : pictureio::detail::playWmf(bytes, pictureio::detail::inspectWmf(bytes).wmfMapping, painter, size));
+            painter.end();
             const pictureio::Result result = pictureio::decode(bytes);
             ASSERT_TRUE(result.isOk()) << result.message.toStdString();
             ASSERT_EQ(result.image.size(), size);

@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -61,6 +62,7 @@ struct DrawingState {
     uint32_t textAlign = 0;
     bool clockwise = false;  // arcs run anticlockwise on the device unless the metafile says otherwise
     std::optional<QRegion> clip;  // in device pixels, as GDI keeps it
+    QTransform world;  // an EMF's world transform, from its logical units to its page's
 };
 
 // The shapes drawn along an ellipse's arc.
@@ -172,7 +174,10 @@ class Player
 {
 public:
     // Text is drawn no higher than largestText device pixels.
-    Player(QPainter* painter, double largestText = 0) : m_painter(painter), m_largestText(largestText) {}
+    Player(QPainter* painter, double largestText = 0)
+        : m_painter(painter), m_largestText(largestText), m_page(painter ? painter->worldTransform() : QTransform())
+    {
+    }
 
     bool drawing() const { return m_painter != nullptr; }
     DrawingState& state() { return m_state; }
@@ -196,8 +201,15 @@ public:
         m_state = m_saved[size_t(target)];
         m_saved.resize(size_t(target));
         apply();
+        applyWorld();
         applyClip();
         return true;
+    }
+
+    void setWorld(const QTransform& world)
+    {
+        m_state.world = world;
+        applyWorld();
     }
 
     // IntersectClipRect and ExcludeClipRect: the rectangle in logical units, its right and bottom edges left
@@ -480,6 +492,12 @@ public:
     }
 
 private:
+    void applyWorld()
+    {
+        if (m_painter)
+            m_painter->setTransform(m_state.world * m_page);
+    }
+
     void applyClip()
     {
         if (!m_painter)
@@ -557,6 +575,7 @@ private:
 
     QPainter* m_painter;
     double m_largestText;
+    QTransform m_page;  // from the page to the device
     DrawingState m_state;
     std::vector<DrawingState> m_saved;
     std::optional<DeviceFont> m_font;
@@ -974,7 +993,14 @@ enum : uint32_t {
     PolyBezier16 = 85,
     PolyBezierTo16 = 88,
     PolylineTo16 = 89,
+    SetWorldTransform = 35,
+    ModifyWorldTransform = 36,
 };
+// ModifyWorldTransform's modes.
+constexpr uint32_t kIdentity = 1;
+constexpr uint32_t kLeftMultiply = 2;
+constexpr uint32_t kRightMultiply = 3;
+constexpr uint32_t kSet = 4;
 constexpr uint32_t kRegionCopy = 5;
 constexpr uint32_t kClockwise = 2;
 constexpr uint32_t kOpaqueBack = 2;
@@ -1307,6 +1333,38 @@ bool playEmfRecords(const QByteArray& bytes, Player& player, EmfMapping* mapping
                 return false;
             player.resetClip();
             break;
+        case emf::SetWorldTransform:
+        case emf::ModifyWorldTransform: {
+            // M11, M12, M21, M22, Dx, Dy as floats, and for the modification its mode. Only scaling and moving
+            // are followed here: the player's text and clipping stay upright on the device.
+            if (!needs(type == emf::SetWorldTransform ? 24 : 28))
+                return false;
+            const auto f32 = [&](qsizetype at) { return double(std::bit_cast<float>(in.u32(p + at))); };
+            const QTransform xform(f32(0), f32(4), f32(8), f32(12), f32(16), f32(20));
+            const uint32_t mode = type == emf::SetWorldTransform ? emf::kSet : in.u32(p + 24);
+            if (mode == emf::kIdentity) {
+                player.setWorld(QTransform());
+                break;
+            }
+            const QTransform& world = player.state().world;
+            QTransform next;
+            if (mode == emf::kSet)
+                next = xform;
+            else if (mode == emf::kLeftMultiply)
+                next = xform * world;
+            else if (mode == emf::kRightMultiply)
+                next = world * xform;
+            else
+                return false;
+            // Scales and moves past any a drawing uses are the converters', as are turns and shears.
+            const auto scale = [](double v) { return std::abs(v) >= 1e-6 && std::abs(v) <= 1e6; };
+            const auto move = [](double v) { return std::abs(v) <= 1e9; };
+            if (next.m12() != 0 || next.m21() != 0 || !scale(next.m11()) || !scale(next.m22()) || !move(next.dx())
+                || !move(next.dy()))
+                return false;
+            player.setWorld(next);
+            break;
+        }
         case emf::SetArcDirection:
             if (!needs(4))
                 return false;
