@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -408,7 +409,6 @@ public:
         const double xScale = std::hypot(toDevice.m11(), toDevice.m12());
         // In the glyphs' frame (origin at the reference, x along the baseline, one unit a pixel of the font).
         const double toFrame = xScale / (font.stretch * font.scale);
-        const QFontMetricsF metrics(font.font);
         std::vector<double> positions;
         double width = 0;
         if (!run.advances.empty()) {
@@ -437,7 +437,7 @@ public:
                 width += advance.x();
             }
         } else if (run.advances.empty()) {
-            width = metrics.horizontalAdvance(run.text);
+            width = QFontMetricsF(font.font).horizontalAdvance(run.text);
         }
 
         double x = 0;
@@ -445,11 +445,11 @@ public:
             x = -width / 2;
         else if ((align & text::kHorizontal) == text::kRight)
             x = -width;
-        double y = metrics.ascent();
+        double y = font.ascent;
         if ((align & text::kVertical) == text::kBaseline)
             y = 0;
         else if ((align & text::kVertical) == text::kBottom)
-            y = -metrics.descent();
+            y = -font.descent;
 
         QTransform frame;
         frame.scale(font.stretch * font.scale, font.scale);
@@ -457,8 +457,7 @@ public:
         frame *= QTransform::fromTranslate(toDevice.map(reference).x(), toDevice.map(reference).y());
         painter.setTransform(frame);
         if (m_state.opaqueBack)
-            painter.fillRect(QRectF(x, y - metrics.ascent(), width, metrics.ascent() + metrics.descent()),
-                             m_state.backColour);
+            painter.fillRect(QRectF(x, y - font.ascent, width, font.ascent + font.descent), m_state.backColour);
         painter.setPen(m_state.textColour);
         painter.setFont(font.font);
         if (ownGlyphs) {
@@ -515,8 +514,11 @@ private:
     // The selected font at the size and angle it is drawn at on the device.
     struct DeviceFont {
         LogFont made;
+        double xScale = 0;
         double yScale = 0;
         QFont font;
+        double ascent = 0;  // in pixels of the font
+        double descent = 0;
         QRawFont raw;
         double scale = 1;  // device pixels a pixel of font
         double stretch = 1;  // the width asked for against the font's own
@@ -526,12 +528,14 @@ private:
 
     const DeviceFont& deviceFont(const QTransform& toDevice)
     {
+        const double xScale = std::hypot(toDevice.m11(), toDevice.m12());
         const double yScale = std::hypot(toDevice.m21(), toDevice.m22());
-        if (m_font && m_font->made == m_state.font && m_font->yScale == yScale)
+        if (m_font && m_font->made == m_state.font && m_font->xScale == xScale && m_font->yScale == yScale)
             return *m_font;
         const LogFont& made = m_state.font;
         m_font = DeviceFont{};
         m_font->made = made;
+        m_font->xScale = xScale;
         m_font->yScale = yScale;
         QFont font;
         if (!made.face.isEmpty())
@@ -561,12 +565,14 @@ private:
         font.setPixelSize(pixels);
         m_font->scale = em / pixels;
         if (made.width != 0) {
-            const double xScale = std::hypot(toDevice.m11(), toDevice.m12());
             const double own = QFontMetricsF(font).averageCharWidth() * m_font->scale;
             if (own > 0)
                 m_font->stretch = std::clamp(std::abs(made.width) * xScale / own, 0.01, 100.0);
         }
         m_font->angle = std::fmod(made.escapement / 10.0, 360.0);
+        const QFontMetricsF metrics(font);
+        m_font->ascent = metrics.ascent();
+        m_font->descent = metrics.descent();
         m_font->font = font;
         m_font->raw = QRawFont::fromFont(font);
         m_font->drawable = true;
