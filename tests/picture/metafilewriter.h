@@ -325,6 +325,8 @@ constexpr int kSetTextAlign = 0x012E;
 constexpr int kSetBkMode = 0x0102;
 constexpr int kSetBkColor = 0x0201;
 constexpr int kSetTextColor = 0x0209;
+constexpr int kSetTextCharExtra = 0x0108;
+constexpr int kSetMapperFlags = 0x0231;
 }  // namespace wmfrec
 
 // Bytes as 16-bit words, the last padded with a zero byte.

@@ -539,6 +539,9 @@ QByteArray wmfText(const QString& text, int align, int escapement, std::optional
     wmfRecord(r, wmfrec::kSetWindowExt, {kCanvas.height(), kCanvas.width()});
     wmfFont(r, height, face, charset, escapement);
     wmfRecord(r, wmfrec::kSelectObject, {0});
+    // No space between characters, and the font mapper's hint, as writers set them.
+    wmfRecord(r, wmfrec::kSetTextCharExtra, {0});
+    wmfRecord(r, wmfrec::kSetMapperFlags, {1, 0});
     wmfRecord(r, wmfrec::kSetTextAlign, {align});
     wmfRecord(r, wmfrec::kSetBkMode, {opaque ? 2 : 1});
     if (opaque)

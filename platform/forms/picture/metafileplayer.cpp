@@ -619,6 +619,10 @@ enum : uint16_t {
     ExtTextOut = 0x0A32,
     ExcludeClipRect = 0x0415,
     IntersectClipRect = 0x0416,
+    SetRelAbs = 0x0105,
+    SetTextCharExtra = 0x0108,
+    SetTextJustification = 0x020A,
+    SetMapperFlags = 0x0231,
     RoundRect = 0x061C,
     Arc = 0x0817,
     Pie = 0x081A,
@@ -673,6 +677,17 @@ bool playWmfRecords(const QByteArray& bytes, const WmfMapping& mapping, Player& 
             if (!needs(1))
                 return false;
             player.state().textAlign = in.u16(p);
+            break;
+        case wmf::SetRelAbs:
+        case wmf::SetMapperFlags:
+            // Neither changes what is drawn: the first is unused by GDI, the second a hint for choosing fonts.
+            break;
+        case wmf::SetTextCharExtra:
+        case wmf::SetTextJustification:
+            // Space added between characters; writers often set none, which is all the player draws.
+            if (!needs(function == wmf::SetTextCharExtra ? 1 : 2) || in.u16(p) != 0
+                || (function == wmf::SetTextJustification && in.u16(p + 2) != 0))
+                return false;
             break;
         case wmf::SetBkColor:
         case wmf::SetTextColor:
@@ -1001,6 +1016,7 @@ enum : uint32_t {
     PolylineTo16 = 89,
     SetWorldTransform = 35,
     ModifyWorldTransform = 36,
+    SetMapperFlags = 16,
 };
 // ModifyWorldTransform's modes.
 constexpr uint32_t kIdentity = 1;
@@ -1106,7 +1122,7 @@ bool playEmfRecords(const QByteArray& bytes, Player& player, EmfMapping* mapping
             break;
         case emf::Eof:
             return true;
-        case emf::SetStretchBltMode: case emf::SetMiterLimit: case emf::SetIcmMode:
+        case emf::SetStretchBltMode: case emf::SetMiterLimit: case emf::SetIcmMode: case emf::SetMapperFlags:
             break;
         case emf::SetBkMode:
         case emf::SetTextAlign:
