@@ -676,6 +676,7 @@ TEST(MetafileText, HostileTextRecordsAreRefusedOrBounded)
 {
     using namespace metafiletext;
     using namespace metafilewriter;
+    constexpr uint32_t kEmfExtTextOutA = 83;
     const auto wmfWith = [](const std::function<void(QByteArray&)>& records) {
         QByteArray r;
         wmfRecord(r, wmfrec::kSetMapMode, {wmfrec::kAnisotropic});
@@ -690,8 +691,9 @@ TEST(MetafileText, HostileTextRecordsAreRefusedOrBounded)
         return emfOf(r);
     };
     // ExtTextOutW of "AB" with its count, string offset and advances' offset as given.
-    const auto emfTextRecord = [](QByteArray& r, uint32_t count, uint32_t stringAt, uint32_t dxAt) {
-        emfRecord(r, emfrec::kExtTextOutW, {0, 0, 0, 0, 1, 0, 0, 100, 100, count, stringAt, 0, 0, 0, 0, 0, dxAt,
+    const auto emfTextRecord = [](QByteArray& r, uint32_t count, uint32_t stringAt, uint32_t dxAt,
+                                  uint32_t type = emfrec::kExtTextOutW) {
+        emfRecord(r, type, {0, 0, 0, 0, 1, 0, 0, 100, 100, count, stringAt, 0, 0, 0, 0, 0, dxAt,
                                             0x00420041, 10, 10});
     };
     const struct {
@@ -717,6 +719,8 @@ TEST(MetafileText, HostileTextRecordsAreRefusedOrBounded)
          }), true},
         {"emf count past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 0x7FFFFFFF, 76, 0); }), false},
         {"emf string past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 2, 0xFFFFFFF0, 0); }), false},
+        {"emf 8-bit string of nothing, its offset past the record",
+         emfWith([&](QByteArray& r) { emfTextRecord(r, 0, 0xFFFFFFF0, 0, kEmfExtTextOutA); }), true},
         {"emf advances past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 2, 76, 0xFFFFFFF0); }), true},
         {"emf font of the largest heights and angles", emfWith([&](QByteArray& r) {
              emfRecord(r, emfrec::kExtCreateFontIndirectW,

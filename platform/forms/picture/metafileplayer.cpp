@@ -1211,8 +1211,10 @@ bool playEmfRecords(const QByteArray& bytes, Player& player, EmfMapping* mapping
                     run->advances = std::move(dx);
                 }
             } else {
-                run = player.decode8(QByteArrayView(bytes).sliced(record + qsizetype(stringAt), qsizetype(stringBytes)),
-                                     dx.empty() ? nullptr : &dx);
+                // An empty string's offset is not checked above and may lie anywhere.
+                const QByteArrayView string = count == 0 ? QByteArrayView()
+                                              : QByteArrayView(bytes).sliced(record + qsizetype(stringAt), qsizetype(stringBytes));
+                run = player.decode8(string, dx.empty() ? nullptr : &dx);
                 if (!run)
                     return false;
             }
