@@ -5,15 +5,18 @@
 // Then a 4000 x 3000 PNG photograph and a drawing scanned at 1 bit, 14000 x 9900 BMP, decoded for a
 // 1920 x 1080 view, as the picture view decodes them, and the scan at its full detail, each in fresh
 // processes: the first, median and slowest time and the peak memory. feh.sh sets the same PNG beside feh.
-// Last the goal for drawings: a WMF and an EMF of 300,000 records (small filled rectangles) decoded for the
-// same view within three times what a 6000 x 4000 JPEG photograph takes, the converting process below 150 MiB.
+// Last the goal for drawings: a WMF and an EMF of 300,000 records (small filled rectangles), and the same with
+// one record in ten a short text, decoded for the same view within three times what a 6000 x 4000 JPEG
+// photograph takes, the converting process below 150 MiB.
 // Modes used by it:
 //   picture_bench --write-png PATH [WIDTH HEIGHT]   writes the photograph (magenta with grain)
 //   picture_bench --decode-fit PATH WIDTH HEIGHT    one decode for a view (0 x 0: the full detail), timed
 //   picture_bench --png                             the photograph's runs alone
 //   picture_bench --metafiles                       the drawings' goal alone: WMF and EMF of 300,000 records
 //   picture_bench --write-drawing PATH KIND N       writes a drawing of N records, KIND wmf, emf, wmf-converted
-//                                                   or emf-converted (with a record only the converters take)
+//                                                   or emf-converted (with a record only the converters take),
+//                                                   wmf-text or emf-text (one record in ten a label), and
+//                                                   wmf-text-converted or emf-text-converted
 
 #include "platform/forms/picture/pictureio.h"
 #include "tests/picture/bmpwriter.h"
@@ -172,10 +175,15 @@ int generate(const QDir& directory)
 }
 
 // A drawing of records records, 4800 x 3600 pixels; converted, with a record that leaves it to libwmf or
-// libemf2svg.
-bool writeDrawing(const QString& path, bool emf, int records, bool converted = false)
+// libemf2svg; labelled, with one record in ten a short text.
+bool writeDrawing(const QString& path, bool emf, int records, bool converted = false, bool labelled = false)
 {
     const QSize size(4800, 3600);
+    if (labelled)
+        return writeFile(path, metafilewriter::labelledDrawing(size, records, emf,
+                                                               !converted ? QByteArray()
+                                                               : emf      ? metafilewriter::emfForConverter()
+                                                                          : metafilewriter::wmfForConverter()));
     // A rectangle a record, and three records for each of its colours.
     const auto rects = metafilewriter::drawing(size, records * 100 / 103);
     const QRect frame(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96);
@@ -289,23 +297,28 @@ int metafileGoal(const QDir& directory, int runs)
                 view.width(), view.height(), photo->decoded.constData(), runs, photo->times.first(), photo->median(),
                 photo->slowest());
     int failures = 0;
-    for (const bool emf : {false, true}) {
-        const QString path = directory.filePath(emf ? QStringLiteral("drawing-emf") : QStringLiteral("drawing-wmf"));
-        if (!writeDrawing(path, emf, kRecords))
-            return 1;
-        const std::optional<Runs> drawing = decodeRuns(path, view, runs);
-        if (!drawing) {
-            std::printf("%s of %d records: not drawn\n", emf ? "EMF" : "WMF", kRecords);
-            ++failures;
-            continue;
+    for (const bool labelled : {false, true}) {
+        for (const bool emf : {false, true}) {
+            const QString path = directory.filePath(QStringLiteral("drawing-%1%2").arg(emf ? "emf" : "wmf",
+                                                                                        labelled ? "-text" : ""));
+            if (!writeDrawing(path, emf, kRecords, false, labelled))
+                return 1;
+            const char* with = labelled ? " with text" : "";
+            const std::optional<Runs> drawing = decodeRuns(path, view, runs);
+            if (!drawing) {
+                std::printf("%s of %d records%s: not drawn\n", emf ? "EMF" : "WMF", kRecords, with);
+                ++failures;
+                continue;
+            }
+            const bool met = drawing->median() <= kTimesJpeg * photo->median() && drawing->childPeak < kChildMiB;
+            std::printf("goal: %s of %d records%s (%.1f MiB) drawn at %s: %d runs, first %.1f ms, median %.1f ms, "
+                        "slowest %.1f ms (within %.0f x the JPEG's median, %.1f ms); converting process peak RSS %.1f "
+                        "MiB (below %.0f MiB): %s\n",
+                        emf ? "EMF" : "WMF", kRecords, with, double(QFile(path).size()) / kMiB,
+                        drawing->decoded.constData(), runs, drawing->times.first(), drawing->median(),
+                        drawing->slowest(), kTimesJpeg, kTimesJpeg * photo->median(), drawing->childPeak, kChildMiB,
+                        met ? "met" : "NOT MET");
         }
-        const bool met = drawing->median() <= kTimesJpeg * photo->median() && drawing->childPeak < kChildMiB;
-        std::printf("goal: %s of %d records (%.1f MiB) drawn at %s: %d runs, first %.1f ms, median %.1f ms, slowest "
-                    "%.1f ms (within %.0f x the JPEG's median, %.1f ms); converting process peak RSS %.1f MiB (below "
-                    "%.0f MiB): %s\n",
-                    emf ? "EMF" : "WMF", kRecords, double(QFile(path).size()) / kMiB, drawing->decoded.constData(), runs,
-                    drawing->times.first(), drawing->median(), drawing->slowest(), kTimesJpeg,
-                    kTimesJpeg * photo->median(), drawing->childPeak, kChildMiB, met ? "met" : "NOT MET");
     }
     // For comparison, no goal: drawings that have a record only the converters take, of as many records as
     // they convert within the time a drawing may take.
@@ -349,7 +362,8 @@ int main(int argc, char** argv)
         return decodeFit(args[2], QSize(args[3].toInt(), args[4].toInt()));
     if (args.size() == 5 && args[1] == QLatin1String("--write-drawing"))
         return writeDrawing(args[2], args[3].startsWith(QLatin1String("emf")), args[4].toInt(),
-                            args[3].endsWith(QLatin1String("-converted"))) ? 0 : 1;
+                            args[3].contains(QLatin1String("-converted")), args[3].contains(QLatin1String("-text")))
+                   ? 0 : 1;
     if ((args.size() == 3 || args.size() == 5) && args[1] == QLatin1String("--write-png")) {
         const QSize size = args.size() == 5 ? QSize(args[3].toInt(), args[4].toInt()) : QSize(4000, 3000);
         return photograph(size).save(args[2], "PNG") ? 0 : 1;

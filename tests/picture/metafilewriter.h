@@ -7,11 +7,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <vector>
 
 // Writes small Windows metafiles for the tests: filled rectangles on a known canvas.
 namespace metafilewriter {
+
+// Records written after the rectangle of an index; returns how many.
+using AfterRect = std::function<int(QByteArray& records, int index)>;
 
 struct FilledRect {
     QRect rect;  // in the metafile's logical units
@@ -128,9 +132,11 @@ inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records);
 
 // A WMF whose window is extent at origin and which fills each rectangle without outline, then plays
 // extraRecords. A negative extent turns an axis round. With unitsPerInch > 0 it gets a placeable header
-// whose bounding box is the size of the window. A leading record goes first.
+// whose bounding box is the size of the window. A leading record goes first; afterRect writes records after
+// each rectangle (the pen is in slot 0, the brush in slot 1).
 inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int unitsPerInch, QPoint origin = {},
-                      const QByteArray& leadingRecord = {}, const QByteArray& extraRecords = {})
+                      const QByteArray& leadingRecord = {}, const QByteArray& extraRecords = {},
+                      const AfterRect& afterRect = {})
 {
     using namespace wmfrec;
     QByteArray records = leadingRecord;
@@ -152,6 +158,8 @@ inline QByteArray wmf(QSize extent, const std::vector<FilledRect>& rects, int un
         }
         wmfRecord(records, kRectangle,
                   {r.rect.bottom() + 1, r.rect.right() + 1, r.rect.top(), r.rect.left()});
+        if (afterRect)
+            afterRect(records, int(&r - rects.data()));
     }
     if (brush)
         wmfRecord(records, kDeleteObject, {1});
@@ -196,7 +204,7 @@ inline QByteArray wmfFile(QSize extent, int unitsPerInch, QByteArray records)
     put16(out, headerWords);
     put16(out, 0x0300);
     put32(out, uint32_t(headerWords + records.size() / 2));
-    put16(out, 2);
+    put16(out, 3);  // the size of the object table: a pen, a brush and a font
     put32(out, largest);
     put16(out, 0);
     return out + records;
@@ -225,9 +233,9 @@ inline void emfRecord(QByteArray& out, uint32_t type, const std::vector<uint32_t
 inline QByteArray emfFile(QSize canvas, QRect frameHundredthsMm, QByteArray records, uint32_t count);
 
 // An EMF drawn in device pixels (canvas in pixels), with its frame given in 0.01 mm. A leading record goes
-// first.
+// first; afterRect writes records after each rectangle (the brush has index 1).
 inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<FilledRect>& rects,
-                      const QByteArray& leadingRecord = {})
+                      const QByteArray& leadingRecord = {}, const AfterRect& afterRect = {})
 {
     using namespace emfrec;
     QByteArray records = leadingRecord;
@@ -251,6 +259,8 @@ inline QByteArray emf(QSize canvas, QRect frameHundredthsMm, const std::vector<F
         emfRecord(records, kRectangle, {uint32_t(r.rect.left()), uint32_t(r.rect.top()),
                                         uint32_t(r.rect.right() + 1), uint32_t(r.rect.bottom() + 1)});
         ++recordCount;
+        if (afterRect)
+            recordCount += uint32_t(afterRect(records, int(&r - rects.data())));
     }
     if (brush)
         dropBrush();
@@ -305,6 +315,86 @@ inline QByteArray emfForConverter()
     return record;
 }
 
+// Text records. WMF: a font (a LOGFONT whose face name is given in 8 bits) taking the lowest free slot, and
+// ExtTextOut of 8-bit text with an advance for each byte when dx is given.
+namespace wmfrec {
+constexpr int kCreateFontIndirect = 0x02FB;
+constexpr int kExtTextOut = 0x0A32;
+constexpr int kTextOut = 0x0521;
+constexpr int kSetTextAlign = 0x012E;
+constexpr int kSetBkMode = 0x0102;
+constexpr int kSetBkColor = 0x0201;
+constexpr int kSetTextColor = 0x0209;
+constexpr int kSetTextCharExtra = 0x0108;
+constexpr int kSetMapperFlags = 0x0231;
+}  // namespace wmfrec
+
+// Bytes as 16-bit words, the last padded with a zero byte.
+inline std::vector<int> words(const QByteArray& bytes)
+{
+    std::vector<int> out;
+    for (qsizetype i = 0; i < bytes.size(); i += 2)
+        out.push_back(uint8_t(bytes[i]) | (i + 1 < bytes.size() ? uint8_t(bytes[i + 1]) << 8 : 0));
+    return out;
+}
+
+inline void wmfFont(QByteArray& out, int height, const QByteArray& face, int charset, int escapement = 0, int weight = 400)
+{
+    std::vector<int> params{height, 0, escapement, escapement, weight, 0, charset << 8, 0, 0};
+    QByteArray name = face.left(31);
+    name.append(char(0));
+    for (int w : words(name))
+        params.push_back(w);
+    wmfRecord(out, wmfrec::kCreateFontIndirect, params);
+}
+
+inline void wmfExtTextOut(QByteArray& out, QPoint at, const QByteArray& text, const std::vector<int>& dx = {})
+{
+    std::vector<int> params{at.y(), at.x(), int(text.size()), 0};
+    for (int w : words(text))
+        params.push_back(w);
+    params.insert(params.end(), dx.begin(), dx.end());
+    wmfRecord(out, wmfrec::kExtTextOut, params);
+}
+
+// EMF: a font of the given height and face, and ExtTextOutW with an advance for each character.
+namespace emfrec {
+constexpr uint32_t kExtCreateFontIndirectW = 82;
+constexpr uint32_t kExtTextOutW = 84;
+constexpr uint32_t kSetTextAlign = 22;
+constexpr uint32_t kSetBkMode = 18;
+constexpr uint32_t kSetBkColor = 25;
+constexpr uint32_t kSetTextColor = 24;
+}  // namespace emfrec
+
+inline void emfFont(QByteArray& out, uint32_t index, int height, const QString& face, int charset = 1, int escapement = 0)
+{
+    std::vector<uint32_t> params{index, uint32_t(height), 0, uint32_t(escapement), uint32_t(escapement), 400,
+                                 uint32_t(charset) << 24, 0};
+    QString name = face.left(31);
+    name.resize(32, QChar(0));
+    for (int i = 0; i < 32; i += 2)
+        params.push_back(uint32_t(name[i].unicode()) | (uint32_t(name[i + 1].unicode()) << 16));
+    emfRecord(out, emfrec::kExtCreateFontIndirectW, params);
+}
+
+inline void emfExtTextOutW(QByteArray& out, QPoint at, const QString& text, const std::vector<int>& dx = {})
+{
+    // Bounds, graphics mode, scales, reference, count, string offset, options, rectangle, dx offset.
+    const uint32_t fixed = 8 + 68;
+    const uint32_t stringBytes = uint32_t((text.size() * 2 + 3) / 4 * 4);
+    std::vector<uint32_t> params{0, 0, 0, 0, 1, 0, 0, uint32_t(at.x()), uint32_t(at.y()), uint32_t(text.size()), fixed,
+                                 0, 0, 0, 0, 0, dx.empty() ? 0 : fixed + stringBytes};
+    QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    utf16.resize(stringBytes, '\0');
+    for (qsizetype i = 0; i < utf16.size(); i += 4)
+        params.push_back(uint32_t(uint8_t(utf16[i])) | uint32_t(uint8_t(utf16[i + 1])) << 8
+                         | uint32_t(uint8_t(utf16[i + 2])) << 16 | uint32_t(uint8_t(utf16[i + 3])) << 24);
+    for (int d : dx)
+        params.push_back(uint32_t(d));
+    emfRecord(out, emfrec::kExtTextOutW, params);
+}
+
 // A drawing as a drawing program exports one: count small filled rectangles in rows of 600 over a canvas of
 // size units, the colour changing every 100 of them (each change three records beside the rectangles').
 inline QColor drawingColour(int index)
@@ -328,6 +418,56 @@ inline std::vector<FilledRect> drawing(QSize size, int count)
     for (int i = 0; i < count; ++i)
         rects.push_back({drawingCell(size, count, i), drawingColour(i)});
     return rects;
+}
+
+}  // namespace metafilewriter
+
+namespace metafilewriter {
+
+// A drawing with text, as a drawing program exports one: the rectangles of drawing() and, after every ninth, a
+// label of a few characters in a 12-unit font with an advance for each character, standing on the rectangle's
+// top edge over the row drawn before; in all about one record in ten is text. With records records in all.
+inline int labelledDrawingRects(int records)
+{
+    return int(qint64(records) * 900 / 1027);
+}
+
+inline QByteArray labelledDrawing(QSize size, int records, bool emf, const QByteArray& leadingRecord = {})
+{
+    const int count = labelledDrawingRects(records);
+    const auto rects = drawing(size, count);
+    const AfterRect labels = [&](QByteArray& out, int index) {
+        int written = 0;
+        if (index == 0) {
+            // The font goes into the slot after the brush's and stays selected.
+            if (emf) {
+                emfFont(out, 2, -12, QStringLiteral("DejaVu Sans"));
+                emfRecord(out, emfrec::kSelectObject, {2});
+                emfRecord(out, emfrec::kSetBkMode, {1});
+                emfRecord(out, emfrec::kSetTextAlign, {24});
+            } else {
+                wmfFont(out, -12, "Arial", 0);
+                wmfRecord(out, wmfrec::kSelectObject, {2});
+                wmfRecord(out, wmfrec::kSetBkMode, {1});
+                wmfRecord(out, wmfrec::kSetTextAlign, {24});
+            }
+            written += 4;
+        }
+        if (index % 9 == 8) {
+            const QRect cell = drawingCell(size, count, index);
+            const QByteArray label = "P" + QByteArray::number(index % 1000);
+            const std::vector<int> dx(size_t(label.size()), 7);
+            if (emf)
+                emfExtTextOutW(out, cell.topLeft(), QString::fromLatin1(label), dx);
+            else
+                wmfExtTextOut(out, cell.topLeft(), label, dx);
+            ++written;
+        }
+        return written;
+    };
+    const QRect frame(0, 0, size.width() * 2540 / 96, size.height() * 2540 / 96);
+    return emf ? metafilewriter::emf(size, frame, rects, leadingRecord, labels)
+               : metafilewriter::wmf(size, rects, 96, {}, leadingRecord, {}, labels);
 }
 
 }  // namespace metafilewriter

@@ -1,5 +1,7 @@
 #include "platform/forms/picture/pictureio.h"
 #include "platform/forms/picture/isolatedcall.h"
+#include "platform/forms/picture/metafileheader.h"
+#include "platform/forms/picture/metafileplayer.h"
 #include "platform/forms/picture/wmfsvgfixup.h"
 #include "tests/picture/bmpwriter.h"
 #include "tests/picture/hostilepictures.h"
@@ -15,14 +17,17 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 using pictureio::Error;
@@ -359,9 +364,12 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
     using metafilewriter::emfRecord;
     using metafilewriter::wmfRecord;
     enum : int { WmfPolyFill = 0x0106, WmfPolygon = 0x0324, WmfPolyline = 0x0325, WmfEllipse = 0x0418,
-                 WmfPolyPolygon = 0x0538, WmfMoveTo = 0x0214, WmfLineTo = 0x0213 };
+                 WmfPolyPolygon = 0x0538, WmfMoveTo = 0x0214, WmfLineTo = 0x0213, WmfPie = 0x081A,
+                 WmfRoundRect = 0x061C, WmfIntersectClip = 0x0416, WmfExcludeClip = 0x0415 };
     enum : uint32_t { EmfPolygon16 = 86, EmfPolyline16 = 87, EmfPolyPolygon16 = 91, EmfEllipse = 42, EmfMoveTo = 27,
-                      EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19 };
+                      EmfLineTo = 54, EmfCreatePen = 38, EmfPolyFill = 19, EmfPie = 47, EmfRoundRect = 44,
+                      EmfIntersectClip = 30, EmfExcludeClip = 29, EmfSaveDc = 33, EmfRestoreDc = 34,
+                      EmfSetWorldTransform = 35 };
     const QSize size(400, 300);
     const auto colour = [](QColor c) { return metafilewriter::colorRef(c); };
     // WMF: a pen in slot 0, a brush in slot 1, both selected, then the shapes; one unit a pixel.
@@ -448,10 +456,56 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
          }),
          {{{80, 150}, Qt::red}, {{260, 190}, none}, {{40, 150}, Qt::blue}, {{120, 170}, Qt::blue},
           {{200, 150}, Qt::blue}, {{10, 290}, Qt::blue}, {{20, 20}, none}}},
+        // From three o'clock anticlockwise to twelve: the upper right quarter.
+        {"pie",
+         wmfOf(Qt::black, 2, Qt::red, [](QByteArray& r) { wmfRecord(r, WmfPie, {40, 200, 150, 360, 260, 360, 40, 40}); }),
+         emfOf(Qt::black, 2, Qt::red, [](QByteArray& r) { emfRecord(r, EmfPie, {40, 40, 360, 260, 360, 150, 200, 40}); }),
+         {{{260, 100}, Qt::red}, {{140, 100}, none}, {{260, 200}, none}, {{140, 200}, none}}},
+        {"rounded rectangle, corners 100 across",
+         wmfOf(Qt::black, 2, Qt::green, [](QByteArray& r) { wmfRecord(r, WmfRoundRect, {100, 100, 250, 350, 50, 50}); }),
+         emfOf(Qt::black, 2, Qt::green, [](QByteArray& r) { emfRecord(r, EmfRoundRect, {50, 50, 350, 250, 100, 100}); }),
+         {{{200, 150}, Qt::green}, {{56, 150}, Qt::green}, {{200, 56}, Qt::green}, {{56, 56}, none}, {{344, 244}, none}}},
+        {"rectangle clipped to a frame less a hole",
+         wmfOf(Qt::blue, 2, Qt::red, [](QByteArray& r) {
+             wmfRecord(r, WmfIntersectClip, {200, 300, 100, 100});
+             wmfRecord(r, WmfExcludeClip, {180, 220, 120, 180});
+             wmfRecord(r, metafilewriter::wmfrec::kRectangle, {300, 400, 0, 0});
+         }),
+         emfOf(Qt::blue, 2, Qt::red, [](QByteArray& r) {
+             emfRecord(r, EmfIntersectClip, {100, 100, 300, 200});
+             emfRecord(r, EmfExcludeClip, {180, 120, 220, 180});
+             emfRecord(r, metafilewriter::emfrec::kRectangle, {0, 0, 400, 300});
+         }),
+         {{{150, 150}, Qt::red}, {{290, 110}, Qt::red}, {{200, 150}, none}, {{50, 50}, none}, {{310, 150}, none},
+          {{200, 210}, none}}},
+        // The EMF draws the first rectangle through a world transform that doubles and moves, then restores the
+        // state saved without it.
+        {"rectangles through a world transform",
+         wmfOf(Qt::green, 1, Qt::green, [](QByteArray& r) {
+             wmfRecord(r, metafilewriter::wmfrec::kRectangle, {225, 300, 75, 100});
+             wmfRecord(r, metafilewriter::wmfrec::kRectangle, {20, 20, 0, 0});
+         }),
+         emfOf(Qt::green, 1, Qt::green, [](QByteArray& r) {
+             const auto f = [](float v) { return std::bit_cast<uint32_t>(v); };
+             emfRecord(r, EmfSaveDc, {});
+             emfRecord(r, EmfSetWorldTransform, {f(2), 0, 0, f(2), f(100), f(75)});
+             emfRecord(r, metafilewriter::emfrec::kRectangle, {0, 0, 100, 75});
+             emfRecord(r, EmfRestoreDc, {uint32_t(-1)});
+             emfRecord(r, metafilewriter::emfrec::kRectangle, {0, 0, 20, 20});
+         }),
+         {{{200, 150}, Qt::green}, {{110, 85}, Qt::green}, {{10, 10}, Qt::green}, {{50, 150}, none}, {{350, 150}, none},
+          {{30, 30}, none}, {{200, 240}, none}}},
     };
     for (const auto& c : cases) {
         for (const auto& [format, bytes] : {std::pair("wmf", c.wmf), std::pair("emf", c.emf)}) {
             SCOPED_TRACE(std::string(c.name) + ", " + format);
+            // Drawn straight, not by the converters.
+            QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+            QPainter painter(&canvas);
+            EXPECT_TRUE(format == std::string("emf")
+                            ? pictureio::detail::playEmf(bytes, painter, size)
+                            : pictureio::detail::playWmf(bytes, pictureio::detail::inspectWmf(bytes).wmfMapping, painter, size));
+            painter.end();
             const pictureio::Result result = pictureio::decode(bytes);
             ASSERT_TRUE(result.isOk()) << result.message.toStdString();
             ASSERT_EQ(result.image.size(), size);
@@ -463,6 +517,275 @@ TEST(MetafileDrawing, ShapesAreDrawnWithTheirPensAndBrushes)
                     EXPECT_PRED3(near, got, expected, 8) << at.x() << "," << at.y();
             }
         }
+    }
+}
+
+// Text drawn straight, placed as GDI places it: a run of full blocks (a glyph that fills its cell) at a reference
+// point in the middle, aligned at its top left, bottom right or baseline centre, turned a quarter anticlockwise,
+// and over an opaque back; each as a WMF (GBK bytes, the font's own advances) and an EMF (UTF-16 with advances).
+// One unit a pixel, the font's characters 40 pixels high.
+namespace metafiletext {
+
+const QSize kCanvas(400, 300);
+const QPoint kReference(200, 150);
+
+QByteArray wmfText(const QString& text, int align, int escapement, std::optional<QColor> opaque, int charset = 134,
+                   const QByteArray& face = "DejaVu Sans", int height = -40)
+{
+    using namespace metafilewriter;
+    QByteArray r;
+    wmfRecord(r, wmfrec::kSetMapMode, {wmfrec::kAnisotropic});
+    wmfRecord(r, wmfrec::kSetWindowOrg, {0, 0});
+    wmfRecord(r, wmfrec::kSetWindowExt, {kCanvas.height(), kCanvas.width()});
+    wmfFont(r, height, face, charset, escapement);
+    wmfRecord(r, wmfrec::kSelectObject, {0});
+    // No space between characters, and the font mapper's hint, as writers set them.
+    wmfRecord(r, wmfrec::kSetTextCharExtra, {0});
+    wmfRecord(r, wmfrec::kSetMapperFlags, {1, 0});
+    wmfRecord(r, wmfrec::kSetTextAlign, {align});
+    wmfRecord(r, wmfrec::kSetBkMode, {opaque ? 2 : 1});
+    if (opaque)
+        wmfRecord(r, wmfrec::kSetBkColor, {int(colorRef(*opaque) & 0xFFFF), int(colorRef(*opaque) >> 16)});
+    QStringEncoder gbk("GBK");
+    wmfExtTextOut(r, kReference, gbk.encode(text));
+    return wmfFile(kCanvas, 96, r);
+}
+
+QByteArray emfOf(QByteArray records)
+{
+    uint32_t count = 0;
+    for (qsizetype at = 0; at + 8 <= records.size(); ++count)
+        at += qFromLittleEndian<quint32>(records.constData() + at + 4);
+    return metafilewriter::emfFile(kCanvas, QRect(0, 0, kCanvas.width() * 2540 / 96, kCanvas.height() * 2540 / 96),
+                                   records, count);
+}
+
+QByteArray emfText(const QString& text, int align, int escapement, std::optional<QColor> opaque, int advance = 28,
+                   const QString& face = QStringLiteral("DejaVu Sans"))
+{
+    using namespace metafilewriter;
+    QByteArray r;
+    emfFont(r, 1, -40, face, 1, escapement);
+    emfRecord(r, emfrec::kSelectObject, {1});
+    emfRecord(r, emfrec::kSetTextAlign, {uint32_t(align)});
+    emfRecord(r, emfrec::kSetBkMode, {opaque ? 2u : 1u});
+    if (opaque)
+        emfRecord(r, emfrec::kSetBkColor, {colorRef(*opaque)});
+    emfExtTextOutW(r, kReference, text, std::vector<int>(size_t(text.size()), advance));
+    return emfOf(r);
+}
+
+// Non-transparent pixels within box.
+int drawnIn(const QImage& image, QRect box)
+{
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += image.pixelColor(x, y).alpha() > 0;
+    return count;
+}
+
+}  // namespace metafiletext
+
+TEST(MetafileText, IsPlacedAsGdiAlignsIt)
+{
+    using namespace metafiletext;
+    const QColor none(0, 0, 0, 0);
+    const QColor black(Qt::black);
+    const QString blocks = QStringLiteral("\u2588\u2588");
+    // Offsets from the reference point; the two blocks are about 55 pixels wide, 40 high over the baseline.
+    const struct {
+        const char* name;
+        QString text;
+        int align;
+        int escapement;
+        std::optional<QColor> opaque;
+        std::vector<std::pair<QPoint, QColor>> probes;
+    } cases[] = {
+        {"left top", blocks, 0, 0, std::nullopt,
+         {{{15, 20}, black}, {{45, 20}, black}, {{-10, 20}, none}, {{15, -10}, none}, {{70, 20}, none}}},
+        {"right bottom", blocks, 2 | 8, 0, std::nullopt,
+         {{{-15, -20}, black}, {{-45, -20}, black}, {{10, -20}, none}, {{-15, 10}, none}, {{-70, -20}, none}}},
+        {"centre baseline", blocks, 6 | 24, 0, std::nullopt,
+         {{{-20, -10}, black}, {{20, -10}, black}, {{-40, -10}, none}, {{40, -10}, none}, {{0, -50}, none}}},
+        {"left top, a quarter anticlockwise", blocks, 0, 900, std::nullopt,
+         {{{20, -15}, black}, {{20, -45}, black}, {{-10, -15}, none}, {{20, 10}, none}, {{20, -70}, none}}},
+        {"left top over an opaque back", QStringLiteral(" \u2588"), 0, 0, QColor(Qt::red),
+         {{{5, 20}, QColor(Qt::red)}, {{35, 20}, black}, {{-10, 20}, none}}},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [format, bytes] : {std::pair("wmf", wmfText(c.text, c.align, c.escapement, c.opaque)),
+                                            std::pair("emf", emfText(c.text, c.align, c.escapement, c.opaque))}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + format);
+            const pictureio::Result result = pictureio::decode(bytes);
+            ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+            ASSERT_EQ(result.image.size(), kCanvas);
+            for (const auto& [offset, expected] : c.probes) {
+                const QPoint at = kReference + offset;
+                const QColor got = result.image.pixelColor(at);
+                if (expected.alpha() == 0)
+                    EXPECT_EQ(got.alpha(), 0) << at.x() << "," << at.y();
+                else
+                    EXPECT_PRED3(near, got, expected, 8) << at.x() << "," << at.y();
+            }
+        }
+    }
+}
+
+// Chinese text in a GB2312 font, its face named in Chinese, is drawn in its box and nowhere else; bytes that are no
+// GBK, or GBK text in a font of another character set, are drawn as whatever they decode to, without harm.
+TEST(MetafileText, ChineseTextIsDecodedAndDrawn)
+{
+    using namespace metafiletext;
+    QStringEncoder gbk("GBK");
+    const QString chinese = QStringLiteral("中文");
+    const QRect box(kReference, QSize(80, 40));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawn;
+    } cases[] = {
+        {"wmf, gb2312", wmfText(chinese, 0, 0, std::nullopt, 134, gbk.encode(QStringLiteral("宋体"))), true},
+        {"wmf, default set", wmfText(chinese, 0, 0, std::nullopt, 1, gbk.encode(QStringLiteral("宋体"))), true},
+        {"emf", emfText(chinese, 0, 0, std::nullopt, 40, QStringLiteral("宋体")), true},
+        {"wmf, no gbk", [] {
+             using namespace metafilewriter;
+             QByteArray r;
+             wmfFont(r, -40, "SimSun", 134);
+             wmfRecord(r, wmfrec::kSelectObject, {0});
+             wmfExtTextOut(r, kReference, QByteArray("\xff\x30\x81\x80\xfe", 5));
+             return wmfFile(kCanvas, 96, r);
+         }(), false},
+        {"wmf, gbk in big5", wmfText(chinese, 0, 0, std::nullopt, 136, "PMingLiU"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const pictureio::Result result = pictureio::decode(c.bytes);
+        ASSERT_TRUE(result.isOk()) << result.message.toStdString();
+        if (c.drawn) {
+            EXPECT_GT(drawnIn(result.image, box), 300);
+            EXPECT_EQ(drawnIn(result.image, QRect(0, 0, kCanvas.width(), kReference.y() - 2)), 0);
+            EXPECT_EQ(drawnIn(result.image, QRect(0, 0, kReference.x() - 2, kCanvas.height())), 0);
+        }
+    }
+}
+
+// Text records whose string or advances claim more than the record holds are left to the converters; absurd font
+// heights, widths and angles are drawn, no higher than a few times the picture, and nothing is read past a record.
+TEST(MetafileText, HostileTextRecordsAreRefusedOrBounded)
+{
+    using namespace metafiletext;
+    using namespace metafilewriter;
+    constexpr uint32_t kEmfExtTextOutA = 83;
+    const auto wmfWith = [](const std::function<void(QByteArray&)>& records) {
+        QByteArray r;
+        wmfRecord(r, wmfrec::kSetMapMode, {wmfrec::kAnisotropic});
+        wmfRecord(r, wmfrec::kSetWindowOrg, {0, 0});
+        wmfRecord(r, wmfrec::kSetWindowExt, {kCanvas.height(), kCanvas.width()});
+        records(r);
+        return wmfFile(kCanvas, 96, r);
+    };
+    const auto emfWith = [](const std::function<void(QByteArray&)>& records) {
+        QByteArray r;
+        records(r);
+        return emfOf(r);
+    };
+    // ExtTextOutW of "AB" with its count, string offset and advances' offset as given.
+    const auto emfTextRecord = [](QByteArray& r, uint32_t count, uint32_t stringAt, uint32_t dxAt,
+                                  uint32_t type = emfrec::kExtTextOutW) {
+        emfRecord(r, type, {0, 0, 0, 0, 1, 0, 0, 100, 100, count, stringAt, 0, 0, 0, 0, 0, dxAt,
+                                            0x00420041, 10, 10});
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawnStraight;
+    } cases[] = {
+        {"wmf string longer than its record", wmfWith([](QByteArray& r) {
+             wmfRecord(r, wmfrec::kExtTextOut, {100, 100, 0xFFFF, 0, 0x4241});
+         }), false},
+        {"wmf text-out longer than its record", wmfWith([](QByteArray& r) {
+             wmfRecord(r, wmfrec::kTextOut, {0x7FFF, 0x4241, 100, 100});
+         }), false},
+        {"wmf rectangle the options ask for missing", wmfWith([](QByteArray& r) {
+             wmfRecord(r, wmfrec::kExtTextOut, {100, 100, 2, 4, 0x4241});
+         }), false},
+        {"wmf font cut short", wmfWith([](QByteArray& r) { wmfRecord(r, wmfrec::kCreateFontIndirect, {-40, 0, 0}); }),
+         false},
+        {"wmf font of the largest heights and angles", wmfWith([](QByteArray& r) {
+             wmfFont(r, -32768, "DejaVu Sans", 0, 32767, 32767);
+             wmfRecord(r, wmfrec::kSelectObject, {0});
+             wmfExtTextOut(r, kReference, "AB", {32767, -32768});
+         }), true},
+        {"emf count past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 0x7FFFFFFF, 76, 0); }), false},
+        {"emf string past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 2, 0xFFFFFFF0, 0); }), false},
+        {"emf 8-bit string of nothing, its offset past the record",
+         emfWith([&](QByteArray& r) { emfTextRecord(r, 0, 0xFFFFFFF0, 0, kEmfExtTextOutA); }), true},
+        {"emf advances past the record", emfWith([&](QByteArray& r) { emfTextRecord(r, 2, 76, 0xFFFFFFF0); }), true},
+        {"emf font of the largest heights and angles", emfWith([&](QByteArray& r) {
+             emfRecord(r, emfrec::kExtCreateFontIndirectW,
+                       {1, 0x80000000, 0x7FFFFFFF, 0x80000000, 0, 0x7FFFFFFF, 0, 0, 0x00650044, 0x00610056});
+             r.append(QByteArray(56, '\0'));
+             r[4] = char(r[4] + 56);
+             emfRecord(r, emfrec::kSelectObject, {1});
+             emfTextRecord(r, 2, 76, 80);
+         }), true},
+        {"emf cell height of 2^31 - 1", emfWith([&](QByteArray& r) {
+             emfFont(r, 1, 0x7FFFFFFF, QStringLiteral("DejaVu Sans"));
+             emfRecord(r, emfrec::kSelectObject, {1});
+             emfTextRecord(r, 2, 76, 80);
+         }), true},
+        {"emf font cut short", emfWith([&](QByteArray& r) { emfRecord(r, emfrec::kExtCreateFontIndirectW, {1, 40}); }),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool emf = pictureio::detail::isEmf(c.bytes);
+        const pictureio::detail::MetafileLayout layout =
+            emf ? pictureio::detail::inspectEmf(c.bytes) : pictureio::detail::inspectWmf(c.bytes);
+        ASSERT_TRUE(layout.isValid) << layout.error.toStdString();
+        QImage canvas(kCanvas, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        const bool straight = emf ? pictureio::detail::playEmf(c.bytes, painter, kCanvas)
+                                  : pictureio::detail::playWmf(c.bytes, layout.wmfMapping, painter, kCanvas);
+        painter.end();
+        EXPECT_EQ(straight, c.drawnStraight);
+        // Whatever the converters make of it, the decode ends and says why it failed.
+        const pictureio::Result result = pictureio::decode(c.bytes);
+        if (!result.isOk()) {
+            EXPECT_FALSE(result.message.isEmpty());
+        }
+    }
+}
+
+// A drawing of 300,000 records, one in ten of them text, is drawn straight, its labels with it.
+TEST(MetafileText, ALabelledDrawingIsDrawnStraight)
+{
+    constexpr int kRecords = 300000;
+    const QSize size(4800, 3600);
+    const QSize drawn(2400, 1800);
+    for (const bool emf : {false, true}) {
+        SCOPED_TRACE(emf ? "emf" : "wmf");
+        const QByteArray bytes = metafilewriter::labelledDrawing(size, kRecords, emf);
+        const pictureio::detail::MetafileLayout layout =
+            emf ? pictureio::detail::inspectEmf(bytes) : pictureio::detail::inspectWmf(bytes);
+        ASSERT_TRUE(layout.isValid) << layout.error.toStdString();
+        QImage canvas(drawn, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::transparent);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        EXPECT_TRUE(emf ? pictureio::detail::playEmf(bytes, painter, drawn)
+                        : pictureio::detail::playWmf(bytes, layout.wmfMapping, painter, drawn));
+        painter.end();
+        // The rectangles' colours are light; the labels are black.
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); y += 2)
+            for (int x = 0; x < drawn.width(); x += 2) {
+                const QRgb pixel = canvas.pixel(x, y);
+                dark += qAlpha(pixel) == 255 && qMax(qMax(qRed(pixel), qGreen(pixel)), qBlue(pixel)) < 120;
+            }
+        EXPECT_GT(dark, 10000);
     }
 }
 

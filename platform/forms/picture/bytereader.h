@@ -19,6 +19,7 @@ public:
     }
 
     // The caller checks has(offset, N) first; out of range reads give 0.
+    uint8_t u8(qsizetype offset) const { return has(offset, 1) ? uint8_t(byte(offset)) : 0; }
     uint16_t u16(qsizetype offset) const
     {
         if (!has(offset, 2))
