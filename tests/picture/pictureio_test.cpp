@@ -4,6 +4,7 @@
 #include "platform/forms/picture/metafileplayer.h"
 #include "platform/forms/picture/wmfsvgfixup.h"
 #include "tests/picture/bmpwriter.h"
+#include "tests/picture/gifwriter.h"
 #include "tests/picture/hostilepictures.h"
 #include "tests/picture/metafilewriter.h"
 #include "tests/picture/peakmemory.h"
@@ -74,50 +75,7 @@ QByteArray encode(const QImage& image, const char* qtFormat)
     return bytes;
 }
 
-// Qt writes no GIF. This writer keeps every LZW code 8 bits wide: 7-bit colour indexes,
-// and a clear code often enough that the code table never reaches 256 entries.
-QByteArray gif(const QImage& image)
-{
-    QByteArray out("GIF89a");
-    metafilewriter::put16(out, image.width());
-    metafilewriter::put16(out, image.height());
-    out.append(char(0xE6));  // global table of 128 colours, 8-bit colour resolution
-    out.append(char(0));
-    out.append(char(0));
-    QList<QRgb> palette;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (!palette.contains(image.pixel(x, y)))
-                palette.append(image.pixel(x, y));
-    for (int i = 0; i < 128; ++i) {
-        const QRgb c = palette.value(i);
-        out.append(char(qRed(c))).append(char(qGreen(c))).append(char(qBlue(c)));
-    }
-    out.append(',');
-    for (int v : {0, 0, image.width(), image.height()})
-        metafilewriter::put16(out, v);
-    out.append(char(0));
-    const char minCodeSize = 7;
-    const char clear = char(128);
-    const char end = char(129);
-    out.append(minCodeSize);
-    QByteArray codes;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const int i = y * image.width() + x;
-            if (i % 100 == 0)
-                codes.append(clear);
-            codes.append(char(palette.indexOf(image.pixel(x, y))));
-        }
-    codes.append(end);
-    for (qsizetype at = 0; at < codes.size(); at += 255) {
-        const QByteArray block = codes.mid(at, 255);
-        out.append(char(block.size())).append(block);
-    }
-    out.append(char(0));
-    out.append(';');
-    return out;
-}
+using gifwriter::gif;
 
 // A cursor file is an icon file with type 2 and the hot spot where an icon keeps planes and bit count.
 QByteArray iconAsCursor(QByteArray ico)
