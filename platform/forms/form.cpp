@@ -16,6 +16,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace forms {
 
 namespace {
@@ -103,6 +105,38 @@ protected:
 private:
     QWindow *m_window;
     QEventLoop *m_loop;
+};
+
+// Calls back once, when the window it watches is first exposed, and deletes itself; it goes with the window.
+class ExposureCallback : public QObject
+{
+public:
+    ExposureCallback(QWindow *window, std::function<void()> exposed)
+        : QObject(window)
+        , m_window(window)
+        , m_exposed(std::move(exposed))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Expose && !m_called) {
+            m_called = true;
+            QTimer::singleShot(0, this, [this] {
+                if (m_window->isExposed())
+                    m_exposed();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QWindow *m_window;
+    std::function<void()> m_exposed;
+    bool m_called = false;
 };
 
 // A window manager maximizes a window after it is mapped and before it is first exposed; the old runtime had
@@ -291,6 +325,7 @@ void Form::placeWindowFrame()
     m_placed = true;
     QWidget *w = widget();
     const QPoint corner(toPixels(left()), toPixels(top()));
+    m_placedFramePixels = corner;
     w->move(corner);
     // QWidget::move places the frame's corner only once the window manager has told the frame's size; before
     // that (a window just created or shown) it puts the client area's corner there, a title bar too high.
@@ -298,6 +333,28 @@ void Form::placeWindowFrame()
     // gravity), framed or not yet; without a window manager there is no frame and the client's corner is it.
     if (QWindow *window = w->windowHandle(); window && window->handle())
         window->setFramePosition(corner);
+}
+
+void Form::checkFramePlacement()
+{
+    QWidget *w = widget();
+    QWindow *window = w->windowHandle();
+    if (!windowManagerSizesWindows() || !window)
+        return;
+    // Asking for the frame's corner sets the window's gravity for the window manager, but a geometry Qt writes
+    // before the window is mapped sets it back: now and then the window manager then puts the client area's
+    // corner at Left, Top, a title bar too high. Once the window is exposed its frame is known, and a move
+    // places the frame's corner.
+    new ExposureCallback(window, [this, w] {
+        const QPoint framePixels = m_placedFramePixels;
+        if (!w->isVisible() || m_state != Normal || w->frameGeometry() == w->geometry()
+            || w->frameGeometry().topLeft() == framePixels)
+            return;
+        setGeometryQuietly(toTwips(framePixels.x()), toTwips(framePixels.y()), width(), height());
+        m_applying = true;
+        placeWindowFrame();
+        m_applying = false;
+    });
 }
 
 void Form::widgetResized(const QSize &clientPixels)
@@ -467,6 +524,7 @@ void Form::show(int mode)
         if (m_placed && m_state == Normal && !coversScreen()) {
             w->createWinId();
             placeWindowFrame();
+            checkFramePlacement();
         }
         applyState();
         m_applying = false;

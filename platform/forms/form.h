@@ -120,6 +120,9 @@ private:
     void takeScreenSize();
     // Puts the frame's corner at Left, Top.
     void placeWindowFrame();
+    // Once the window is first exposed, puts its frame's corner where code placed it last, where the window
+    // manager put the client area's corner there instead.
+    void checkFramePlacement();
 
     QString m_caption;
     int m_state = Normal;
@@ -134,6 +137,7 @@ private:
     bool m_borderless = false;
     // Code has placed the window (else the window manager places it).
     bool m_placed = false;
+    QPoint m_placedFramePixels; // where code placed the frame's corner last
     QEventLoop *m_modalLoop = nullptr;
     // The control of this window that had the focus last; it takes it again when the window is activated.
     Control *m_focusControl = nullptr;
