@@ -183,6 +183,18 @@ public:
     bool drawing() const { return m_painter != nullptr; }
     DrawingState& state() { return m_state; }
 
+    // Makes object the current pen, brush or font, as selecting it into a device context does.
+    void select(const GdiObject& object)
+    {
+        if (object.kind == GdiObject::Pen)
+            m_state.pen = object.pen;
+        else if (object.kind == GdiObject::Brush)
+            m_state.brush = object.brush;
+        else
+            m_state.font = object.font;
+        apply();
+    }
+
     void apply()
     {
         if (!m_painter)
@@ -843,13 +855,7 @@ bool playWmfRecords(const QByteArray& bytes, const WmfMapping& mapping, Player& 
                 objects[index].reset();
                 freeSlots.insert(index);
             } else {
-                if (objects[index]->kind == GdiObject::Pen)
-                    player.state().pen = objects[index]->pen;
-                else if (objects[index]->kind == GdiObject::Brush)
-                    player.state().brush = objects[index]->brush;
-                else
-                    player.state().font = objects[index]->font;
-                player.apply();
+                player.select(*objects[index]);
             }
             break;
         }
@@ -1323,13 +1329,7 @@ bool playEmfRecords(const QByteArray& bytes, Player& player, EmfMapping* mapping
             } else {
                 return false;
             }
-            if (object->kind == GdiObject::Pen)
-                player.state().pen = object->pen;
-            else if (object->kind == GdiObject::Brush)
-                player.state().brush = object->brush;
-            else
-                player.state().font = object->font;
-            player.apply();
+            player.select(*object);
             break;
         }
         case emf::Rectangle:
