@@ -31,10 +31,23 @@ xvfb_prepare() {
 }
 
 # xvfb_run_inner SCRIPT ARG...: runs SCRIPT under a fresh Xvfb screen, where it sources this file through
-# $XVFB_LIB; shows marvolen's log when it fails and returns its code.
+# $XVFB_LIB; shows marvolen's log when it fails and returns its code. On a loaded machine xvfb-run now and then
+# hands over a display that refuses connections (its xauth step gives up quietly): when marvolen says so, the
+# script runs once more, on a new server and a fresh copy of the program folder.
 xvfb_run_inner() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" env XVFB_LIB="$xvfb_lib" bash "$@"
-  local rc=$?
+  local attempt rc
+  for attempt in 1 2; do
+    xvfb-run -a -s "-screen 0 1280x1024x24" env XVFB_LIB="$xvfb_lib" bash "$@"
+    rc=$?
+    if ((rc == 0 || attempt == 2)) || ! grep -q "could not connect to display" "$work/marvolen.log" 2>/dev/null; then
+      break
+    fi
+    echo "note: marvolen could not connect to the X server xvfb-run started; running again on a new one"
+    rm -rf "$folder" "$work/tmp" "$work/marvolen.log"
+    cp -r "$sample" "$folder"
+    printf 'sample.pmt\r\ngo\r\n' > "$folder/filetemp.txt"
+    mkdir "$work/tmp"
+  done
   [ $rc -ne 0 ] && cat "$work/marvolen.log" 2>/dev/null
   return $rc
 }
